@@ -1,0 +1,48 @@
+// What a backend gives the console core: presenting the framebuffer, delivering keys,
+// sounding tones and telling the time. The core calls it at its waiting points.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace console {
+
+// Thrown to end the run from anywhere in the program (the script ran out, the window was
+// closed, a fatal stop); the program's entry catches it and exits with the status.
+struct ProgramEnd {
+  int status;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // A key poll: present a changed frame, take in pending events. `idle` is true when the
+  // keyboard buffer is empty, so the program is waiting and the backend may rest briefly.
+  virtual void AtPoll(bool idle) = 0;
+  // The backend's clock in seconds; never runs backwards.
+  virtual double Now() = 0;
+  // Blocks until Now() reaches `clock`, taking in events meanwhile (a tone wait).
+  virtual void WaitUntil(double clock) = 0;
+  // Sounds a tone of `ticks` clock ticks (1/18.2 s) after those queued before it.
+  virtual void QueueTone(double frequency, double ticks) = 0;
+  // The program is leaving graphics and will end.
+  virtual void LeaveGraphics() {}
+  // The program ran its last step.
+  virtual void AtProgramEnd() {}
+};
+
+// Installs the backend the console runs on (owned by the caller) and empties the keyboard
+// buffer and the tone queue.
+void UseBackend(Backend* backend);
+Backend& CurrentBackend();
+
+// A key from the backend into the keyboard buffer: one character, or NUL plus scan code.
+void PushKey(std::string key);
+bool KeyBufferEmpty();
+
+// True once the framebuffer has changed since the last MarkPresented().
+bool FrameChanged();
+void MarkPresented();
+bool InTextMode();
+
+}  // namespace console

@@ -1,0 +1,37 @@
+// The console core's own state, shared by its files and by nothing else.
+#pragma once
+
+#include <cstdint>
+
+#include "console/backend.h"
+#include "console/console.h"
+
+namespace console::detail {
+
+struct ScreenState {
+  std::uint8_t pixels[ScreenHeight][ScreenWidth] = {};
+  int row = 1;
+  int column = 1;
+  int colour = 15;
+  bool changed = true;
+  bool textMode = false;
+};
+
+extern ScreenState screen;
+extern Backend* backend;
+
+inline bool OnScreen(int x, int y) { return x >= 0 && y >= 0 && x < ScreenWidth && y < ScreenHeight; }
+// Sets a pixel when it lies on the screen; others are clipped away.
+inline void PlotPixel(int x, int y, int colour) {
+  if (OnScreen(x, y)) {
+    screen.pixels[y][x] = static_cast<std::uint8_t>(colour & 15);
+    screen.changed = true;
+  }
+}
+// Moves the whole screen up one text row, the bottom row becoming colour 0.
+void ScrollUp();
+// Empties the tone queue (a new backend starts silent).
+void ResetTones();
+void ResetKeyboard();
+
+}  // namespace console::detail

@@ -1,0 +1,48 @@
+// The headless backend: no window and no sound device. A virtual clock that moves 1 ms at
+// every key poll and by the length of every tone wait; keys, waits, screenshots and state
+// dumps come from a key script. A script line is done when the keyboard buffer is empty
+// and the program has polled once more and found no key; only then does the next run.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/key_script.h"
+
+namespace console {
+
+struct HeadlessSettings {
+  std::vector<ScriptLine> script;
+  // A run ends (status 0) when the script runs out; tests that poll by hand turn this off.
+  bool endWhenScriptRunsOut = true;
+  std::string toneLogPath;                  // empty: no tone log
+  std::function<std::string()> dumpState;   // the game state as JSON, for `dump`
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(HeadlessSettings settings);
+  ~HeadlessBackend() override;
+  void AtPoll(bool idle) override;
+  double Now() override { return clock_; }
+  void WaitUntil(double clock) override;
+  void QueueTone(double frequency, double ticks) override;
+  // For tests: let virtual time pass without polls.
+  void Advance(double seconds) { clock_ += seconds; }
+
+ private:
+  void RunNextLines();
+  void WriteFile(const ScriptLine& line);
+
+  HeadlessSettings settings_;
+  std::size_t nextLine_ = 0;
+  double clock_ = 0;
+  bool waiting_ = false;
+  double waitEnd_ = 0;
+  std::FILE* toneLog_ = nullptr;
+};
+
+}  // namespace console

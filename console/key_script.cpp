@@ -1,0 +1,133 @@
+#include "console/key_script.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/console.h"
+
+namespace console {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  char code;       // the character, or 0 for an extended key
+  char scanCode;
+};
+
+constexpr NamedKey NamedKeys[] = {
+    {"ENTER", 13, 0},  {"ESC", 27, 0},          {"TAB", 9, 0},           {"SPACE", ' ', 0},
+    {"BACKSPACE", 8, 0}, {"UP", 0, ScanUp},     {"DOWN", 0, ScanDown},   {"LEFT", 0, ScanLeft},
+    {"RIGHT", 0, ScanRight}, {"PGUP", 0, ScanPageUp}, {"PGDN", 0, ScanPageDown},
+    {"INS", 0, ScanInsert}, {"DEL", 0, ScanDelete}, {"HOME", 0, ScanHome}, {"END", 0, ScanEnd},
+    {"F1", 0, 59}, {"F2", 0, 60}, {"F3", 0, 61}, {"F4", 0, 62}, {"F5", 0, 63},
+    {"F6", 0, 64}, {"F7", 0, 65}, {"F8", 0, 66}, {"F9", 0, 67}, {"F10", 0, 68},
+};
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) tokens.push_back(line.substr(start, i - start));
+  }
+  return tokens;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+bool ParseSeconds(std::string_view text, double& seconds) {
+  const std::string copy(text);
+  char* end = nullptr;
+  seconds = std::strtod(copy.c_str(), &end);
+  return !copy.empty() && end == copy.c_str() + copy.size() && std::isfinite(seconds) && seconds >= 0 &&
+         seconds <= 1e7;
+}
+
+std::string Fault(int lineNumber, std::string_view what) {
+  return "script line " + std::to_string(lineNumber) + ": " + std::string(what);
+}
+
+}  // namespace
+
+bool KeyFromToken(std::string_view token, std::string& key) {
+  if (token.size() == 1) {
+    const auto c = static_cast<unsigned char>(token[0]);
+    if (c < 33 || c > 126) return false;
+    key.assign(1, token[0]);
+    return true;
+  }
+  const std::string upper = Upper(token);
+  for (const NamedKey& named : NamedKeys) {
+    if (named.name != upper) continue;
+    key = named.code != 0 ? std::string(1, named.code) : std::string{'\0', named.scanCode};
+    return true;
+  }
+  return false;
+}
+
+bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
+  lines.clear();
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    std::vector<std::string_view> tokens = Tokens(line);
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+      if (tokens[t][0] == '#') {  // a comment runs to the end of the line
+        tokens.resize(t);
+        break;
+      }
+    }
+    if (tokens.empty()) continue;
+
+    ScriptLine parsed;
+    parsed.lineNumber = lineNumber;
+    const std::string_view command = tokens[0];
+    if (command == "wait" || command == "shot" || command == "dump") {
+      if (tokens.size() != 2) {
+        error = Fault(lineNumber, std::string(command) + " takes one argument");
+        return false;
+      }
+      if (command == "wait") {
+        parsed.kind = ScriptLine::Kind::Wait;
+        if (!ParseSeconds(tokens[1], parsed.seconds)) {
+          error = Fault(lineNumber, "wait needs a number of seconds, not '" + std::string(tokens[1]) + "'");
+          return false;
+        }
+      } else {
+        parsed.kind = command == "shot" ? ScriptLine::Kind::Shot : ScriptLine::Kind::Dump;
+        parsed.file = tokens[1];
+      }
+    } else if (command == "quit") {
+      if (tokens.size() != 1) {
+        error = Fault(lineNumber, "quit takes no argument");
+        return false;
+      }
+      parsed.kind = ScriptLine::Kind::Quit;
+    } else {
+      for (const std::string_view token : tokens) {
+        std::string key;
+        if (!KeyFromToken(token, key)) {
+          error = Fault(lineNumber, "unknown key '" + std::string(token) + "'");
+          return false;
+        }
+        parsed.keys.push_back(std::move(key));
+      }
+    }
+    lines.push_back(std::move(parsed));
+  }
+  return true;
+}
+
+}  // namespace console

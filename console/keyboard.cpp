@@ -1,0 +1,36 @@
+#include <deque>
+
+#include "console/console_state.h"
+
+namespace console {
+namespace {
+
+// Room for far more keys than a person types ahead; keys beyond it are dropped, as a full
+// keyboard buffer did.
+constexpr std::size_t KeyBufferSize = 256;
+std::deque<std::string> keys;
+
+}  // namespace
+
+namespace detail {
+void ResetKeyboard() { keys.clear(); }
+}  // namespace detail
+
+void PushKey(std::string key) {
+  if (!key.empty() && keys.size() < KeyBufferSize) keys.push_back(std::move(key));
+}
+
+bool KeyBufferEmpty() { return keys.empty(); }
+
+std::string PollKey() {
+  // A poll that finds the buffer empty reports no key, even when the backend delivers one
+  // while it is being asked; that key is the next poll's.
+  const bool idle = keys.empty();
+  CurrentBackend().AtPoll(idle);
+  if (idle || keys.empty()) return "";
+  std::string key = std::move(keys.front());
+  keys.pop_front();
+  return key;
+}
+
+}  // namespace console

@@ -1,0 +1,35 @@
+// Starting the program on a backend chosen by its command line:
+//   snorvels [--headless --script FILE|-] [--seed N] [--tone-log FILE]
+//            [--scale N] [--fullscreen] [--mute] [--help] [--version]
+// Exit status: 0 when the program ends as the game ends it or the script runs out, 1 on a
+// fatal stop, 2 on bad arguments or a script that cannot be read or parsed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/backend.h"
+
+namespace console {
+
+struct WindowSettings {
+  int scale = 0;  // 0: the largest whole number that fits the desktop
+  bool fullscreen = false;
+  bool mute = false;
+};
+
+struct ProgramParts {
+  // Opens the window; nullptr when there is no display.
+  std::function<std::unique_ptr<Backend>(const WindowSettings&)> openWindow;
+  std::function<void()> run;                // the program itself
+  std::function<std::string()> dumpState;   // the game state as JSON
+};
+
+int RunProgram(int argc, char** argv, const ProgramParts& parts);
+
+// The seed for the random numbers: the --seed value, else the clock.
+double StartingSeed();
+
+}  // namespace console

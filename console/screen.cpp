@@ -1,0 +1,74 @@
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "console/console_state.h"
+#include "console/cp437.h"
+
+namespace console {
+namespace detail {
+ScreenState screen;
+Backend* backend = nullptr;
+
+void ScrollUp() {
+  constexpr int rowPixels = ScreenHeight / TextRows;
+  std::memmove(&screen.pixels[0][0], &screen.pixels[rowPixels][0],
+               sizeof(screen.pixels[0]) * (ScreenHeight - rowPixels));
+  std::memset(&screen.pixels[ScreenHeight - rowPixels][0], 0, sizeof(screen.pixels[0]) * rowPixels);
+  screen.changed = true;
+}
+}  // namespace detail
+
+using detail::screen;
+
+void UseBackend(Backend* backend) {
+  detail::backend = backend;
+  detail::ResetKeyboard();
+  detail::ResetTones();
+}
+
+Backend& CurrentBackend() {
+  if (detail::backend == nullptr) {
+    std::cerr << "The console has no backend.\n";
+    throw ProgramEnd{1};
+  }
+  return *detail::backend;
+}
+
+void SetGraphicsMode() {
+  screen = detail::ScreenState{};
+}
+
+void SetTextMode() {
+  std::memset(screen.pixels, 0, sizeof(screen.pixels));
+  screen.row = screen.column = 1;
+  screen.textMode = true;
+  screen.changed = true;
+  CurrentBackend().LeaveGraphics();
+}
+
+bool InTextMode() { return screen.textMode; }
+
+void ClearScreen() {
+  std::memset(screen.pixels, 0, sizeof(screen.pixels));
+  screen.row = screen.column = 1;
+  screen.changed = true;
+}
+
+const std::uint8_t* Framebuffer() { return &screen.pixels[0][0]; }
+
+std::uint8_t PixelAt(int x, int y) { return detail::OnScreen(x, y) ? screen.pixels[y][x] : 0; }
+
+bool FrameChanged() { return screen.changed; }
+void MarkPresented() { screen.changed = false; }
+
+void FatalStop(std::string_view message, std::string_view detail) {
+  std::cerr << Utf8FromCp437(message);
+  if (!detail.empty()) std::cerr << ": " << Utf8FromCp437(detail);
+  std::cerr << std::endl;
+  throw ProgramEnd{1};
+}
+
+void IllegalFunctionCall() { FatalStop("Illegal function call"); }
+
+}  // namespace console

@@ -1,0 +1,40 @@
+#include <cmath>
+#include <deque>
+
+#include "console/console_state.h"
+
+namespace console {
+namespace {
+
+// When each queued tone ends, on the console clock.
+std::deque<double> toneEnds;
+
+void DropFinished(double now) {
+  while (!toneEnds.empty() && toneEnds.front() <= now) toneEnds.pop_front();
+}
+
+}  // namespace
+
+namespace detail {
+void ResetTones() { toneEnds.clear(); }
+}  // namespace detail
+
+void Tone(double frequency, double ticks) {
+  if (!(frequency >= 37 && frequency <= 32767) || !(ticks >= 0 && ticks <= 65535)) IllegalFunctionCall();
+  Backend& backend = CurrentBackend();
+  double now = backend.Now();
+  DropFinished(now);
+  while (toneEnds.size() >= 2) {
+    backend.WaitUntil(toneEnds.front());
+    now = backend.Now();
+    DropFinished(now);
+  }
+  const double seconds = ticks / TicksPerSecond;
+  const double start = toneEnds.empty() ? now : std::max(now, toneEnds.back());
+  toneEnds.push_back(start + seconds);
+  backend.QueueTone(frequency, ticks);
+}
+
+double ClockSeconds() { return CurrentBackend().Now(); }
+
+}  // namespace console

@@ -1,0 +1,8 @@
+#include "console/program.h"
+#include "console/sdl_backend.h"
+#include "game/program_flow.h"
+#include "game/state_dump.h"
+
+int main(int argc, char** argv) {
+  return console::RunProgram(argc, argv, {console::OpenSdlWindow, RunSnorvels, StateDumpJson});
+}

@@ -1,0 +1,28 @@
+// What a player's key asks for, in either mode. The game loop maps keys to these through
+// its key table; movement, items and encounters act on them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class PlayerAction {
+  North,      // W / Up
+  South,      // X / Down
+  West,       // A / Left
+  East,       // D / Right
+  FloorUp,    // E / PgUp
+  FloorDown,  // C / PgDn
+  Take,       // S / ENTER: take, or leave inventory mode
+  Drop,       // ` / Ins: enter inventory mode, or drop the selected item
+  Use,        // TAB / Del: catch or collect, else enter inventory mode; use the selected item
+};
+
+struct KeyBinding {
+  int player;  // 1 or 2; 0 when the key belongs to nobody
+  PlayerAction action;
+};
+
+// The binding of a key as PollKey returned it, after the loop upper-cased it.
+KeyBinding BindingOf(const std::string& key);
+// The heading a movement action walks in.
+std::int16_t DirectionOf(PlayerAction action);

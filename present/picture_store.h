@@ -1,0 +1,49 @@
+// The pictures of the five picture files, loaded once at start-up, and drawing them.
+//
+// A picture file is a memory image: byte 0xFD, segment and offset (2 bytes each, ignored),
+// the data length L (unsigned 16-bit little-endian), then L bytes: pictures at fixed strides,
+// one stride per slot from the first slot the file fills.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int PictureCount = 39;        // PictureBank slots 1..39
+constexpr int FirstSecondFilePicture = 28;
+constexpr int FigureCount = 2;          // FigureBank slots 1..2
+constexpr int GlyphCount = 41;          // GlyphBank slots 1..41; slot 0 is the blank
+constexpr std::size_t PictureSlotBytes = 2092;
+constexpr std::size_t FigureSlotBytes = 196;
+constexpr std::size_t GlyphSlotBytes = 132;
+constexpr std::size_t PictureStride = 2094;
+constexpr std::size_t GlyphStride = 134;
+constexpr int PictureWidth = 69;
+constexpr int PictureHeight = 58;
+
+template <std::size_t SlotBytes, std::size_t Slots>
+struct PictureBankOf {
+  std::array<std::array<std::uint8_t, SlotBytes>, Slots> bytes{};
+  std::array<bool, Slots> filled{};  // a slot never filled is never drawn
+};
+
+struct PictureStore {
+  PictureBankOf<PictureSlotBytes, PictureCount + 1> pictureBank;
+  PictureBankOf<FigureSlotBytes, FigureCount + 1> figureBank;
+  PictureBankOf<GlyphSlotBytes, GlyphCount + 1> glyphBank;
+};
+
+extern PictureStore pictures;
+
+// Reads "PLAATJES.ZV" (pictures 1..27), "PLAATJE2.ZV" (28..39), "POP1.ZV", "POP2.ZV" and
+// "CHARSET.ZV" from the current folder, then takes glyph 0 from the still-empty screen.
+// A missing file stops the run with "File not found".
+void LoadPictures();
+
+// Draws PictureBank picture n (1..39, else "Illegal function call") with its top-left
+// corner at (x, y); a negative x draws it at (-x, y) with inverted colours.
+void DrawPicture(int x, int y, int n);
+// Draws FigureBank figure 1 or 2 as stored.
+void PutFigure(int slot, int x, int y);
+// Draws GlyphBank glyph 0..41 as stored.
+void PutGlyph(int slot, int x, int y);

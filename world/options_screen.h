@@ -1,0 +1,8 @@
+// The options screen: shows the nine GameOptions and lets them be changed by number.
+#pragma once
+
+// Sets the defaults and runs the screen. Returns after ENTER, with "Please wait" shown;
+// after ESC it leaves graphics and ends the program.
+void RunOptionsScreen();
+// Clears the screen and draws it whole from the current options.
+void DrawOptionsScreen();
