@@ -120,11 +120,11 @@ void PrintFormatted(std::string_view format, double x) {
   }
   const double scale = std::pow(10.0, decimalPlaces);
   // Half-way cases round away from zero, as the formatter of the era did.
-  const double rounded = std::round(x * scale) / scale;
+  double rounded = std::round(x * scale) / scale;
+  if (rounded == 0) rounded = 0;  // no "-0"
   char digits[64];
   std::snprintf(digits, sizeof digits, "%.*f", decimalPlaces, rounded);
   std::string number = digits;
-  if (number == "-0" || number.starts_with("-0.") && std::stod(number) == 0.0) number.erase(0, 1);
   const std::size_t width = static_cast<std::size_t>(integerPlaces + (point ? 1 + decimalPlaces : 0));
   if (number.size() > width) {
     number = "%" + number;

@@ -39,6 +39,10 @@ extern PictureStore pictures;
 // "CHARSET.ZV" from the current folder, then takes glyph 0 from the still-empty screen.
 // A missing file stops the run with "File not found".
 void LoadPictures();
+// The same from another folder. The store is emptied first. Each file fills only its own
+// slots: a picture that is cut short, has no pixels or is too large for its slot leaves the
+// slot empty, and a data part longer than the file's slots is read no further.
+void LoadPicturesFrom(const std::string& folder);
 
 // Draws PictureBank picture n (1..39, else "Illegal function call") with its top-left
 // corner at (x, y); a negative x draws it at (-x, y) with inverted colours.

@@ -1,0 +1,197 @@
+#include "console/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+#include "console/console.h"
+#include "console/frame_conversion.h"
+#include "console/sdl_keys.h"
+#include "console/sdl_speaker.h"
+
+namespace console {
+namespace {
+
+constexpr char WindowTitle[] = "SNORVELS 3 : The Long Chase";
+// How long an idle key poll rests waiting for an event, so a waiting program uses no core.
+constexpr int IdleWaitMilliseconds = 4;
+
+// Seconds since local midnight when the program started, so the clock reads like the
+// old one (and seeds differ from run to run) but runs on monotonically past midnight.
+double SecondsSinceMidnight() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+class SdlBackend : public Backend {
+ public:
+  bool Open(const WindowSettings& settings);
+  ~SdlBackend() override;
+  void AtPoll(bool idle) override;
+  double Now() override;
+  void WaitUntil(double clock) override;
+  void QueueTone(double frequency, double ticks) override;
+  void LeaveGraphics() override { leftGraphics_ = true; }
+  void AtProgramEnd() override;
+
+ private:
+  int FittingScale() const;
+  void PresentIfDue();
+  void Present();
+  // Handles one event; true when it was a key press delivered to the program.
+  bool Handle(const SDL_Event& event);
+  void ToggleFullscreen();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SdlSpeaker speaker_;
+  bool mute_ = false;
+  bool leftGraphics_ = false;
+  std::vector<std::uint32_t> argb_ = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double clockAtStart_ = SecondsSinceMidnight();
+  double lastPresent_ = -1;
+  double refreshSeconds_ = 1.0 / 60;
+};
+
+int SdlBackend::FittingScale() const {
+  SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int scale = std::min((usable.w - 32) / ScreenWidth, (usable.h - 64) / ScreenHeight);
+  return std::max(scale, 1);
+}
+
+bool SdlBackend::Open(const WindowSettings& settings) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: crisp pixels
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  const int scale = settings.scale > 0 ? settings.scale : FittingScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             ScreenWidth * scale, ScreenHeight * scale, flags);
+  if (window_ == nullptr) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) return false;
+  // Whole-number scaling with letterboxing keeps every pixel the same size.
+  SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               ScreenWidth, ScreenHeight);
+  if (texture_ == nullptr) return false;
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshSeconds_ = 1.0 / mode.refresh_rate;
+  mute_ = settings.mute || !speaker_.Open();
+  return true;
+}
+
+SdlBackend::~SdlBackend() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+double SdlBackend::Now() {
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+  return clockAtStart_ + elapsed.count();
+}
+
+void SdlBackend::Present() {
+  ConvertFrameToArgb(Framebuffer(), argb_.data());
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  MarkPresented();
+  lastPresent_ = Now();
+}
+
+void SdlBackend::PresentIfDue() {
+  if (FrameChanged() && Now() - lastPresent_ >= refreshSeconds_) Present();
+}
+
+void SdlBackend::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlBackend::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM
+      throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Present();
+      }
+      return false;
+    case SDL_KEYDOWN: {
+      const auto modifiers = static_cast<SDL_Keymod>(event.key.keysym.mod);
+      const SDL_Scancode scancode = event.key.keysym.scancode;
+      if ((modifiers & KMOD_ALT) && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
+        if (!event.key.repeat) ToggleFullscreen();
+        return false;
+      }
+      std::string key = KeyFromScancode(scancode, modifiers);
+      if (key.empty()) return false;
+      PushKey(std::move(key));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlBackend::AtPoll(bool idle) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+  PresentIfDue();
+  if (!idle || !KeyBufferEmpty()) return;
+  int wait = IdleWaitMilliseconds;
+  if (FrameChanged()) {
+    const double untilPresent = lastPresent_ + refreshSeconds_ - Now();
+    wait = std::clamp(static_cast<int>(untilPresent * 1000), 0, IdleWaitMilliseconds);
+  }
+  if (SDL_WaitEventTimeout(&event, wait)) Handle(event);
+  PresentIfDue();
+}
+
+void SdlBackend::WaitUntil(double clock) {
+  SDL_Event event;
+  for (double now = Now(); now < clock; now = Now()) {
+    PresentIfDue();
+    const int wait = std::clamp(static_cast<int>((clock - now) * 1000), 0, IdleWaitMilliseconds);
+    if (SDL_WaitEventTimeout(&event, wait)) Handle(event);
+  }
+}
+
+void SdlBackend::QueueTone(double frequency, double ticks) {
+  if (!mute_) speaker_.Queue(frequency, ticks / TicksPerSecond);
+}
+
+void SdlBackend::AtProgramEnd() {
+  if (leftGraphics_) return;
+  // The last screen stays until a key or the window's close.
+  Present();
+  SDL_Event event;
+  while (SDL_WaitEvent(&event)) {
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && !(event.key.keysym.mod & KMOD_ALT)) return;
+    Handle(event);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings) {
+  auto backend = std::make_unique<SdlBackend>();
+  if (!backend->Open(settings)) return nullptr;
+  return backend;
+}
+
+}  // namespace console
