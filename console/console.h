@@ -109,12 +109,18 @@ double ClockSeconds();
 // top 24 bits, so every value is a single-precision multiple of 2^-24 in [0, 1), never 1.
 void SeedRandom(double seed);
 float Random();
+// For tests: Random returns these values first, in order, then goes on with the generator.
+void ScriptRandom(std::vector<float> values);
+// How many scripted values are still to come.
+std::size_t ScriptedRandomLeft();
 
 // ---- stops --------------------------------------------------------------------------------
 // Prints the message (and the detail, e.g. a file name) on standard error and ends the run
 // with status 1.
 [[noreturn]] void FatalStop(std::string_view message, std::string_view detail = {});
 [[noreturn]] void IllegalFunctionCall();
+// Ends the run here with status 0, as a program that has nothing more to do.
+[[noreturn]] void EndProgram();
 
 // The framebuffer as colour numbers, row by row (640 x 480), for backends, dumps and tests.
 const std::uint8_t* Framebuffer();

@@ -1,5 +1,8 @@
 #include <cstdint>
 #include <cstring>
+#include <deque>
+
+#include <vector>
 
 #include "console/console.h"
 
@@ -10,6 +13,7 @@ namespace {
 constexpr std::uint64_t Multiplier = 6364136223846793005ULL;
 constexpr std::uint64_t Increment = 1442695040888963407ULL;
 std::uint64_t state = 0x853c49e6748fea9bULL;
+std::deque<float> scripted;
 
 std::uint32_t Next32() {
   const std::uint64_t old = state;
@@ -22,6 +26,7 @@ std::uint32_t Next32() {
 }  // namespace
 
 void SeedRandom(double seed) {
+  scripted.clear();
   std::uint64_t bits = 0;
   std::memcpy(&bits, &seed, sizeof bits);
   // SplitMix64 spreads nearby seeds (1.0, 2.0 ...) over unrelated states.
@@ -32,7 +37,16 @@ void SeedRandom(double seed) {
   Next32();
 }
 
+void ScriptRandom(std::vector<float> values) { scripted.assign(values.begin(), values.end()); }
+
+std::size_t ScriptedRandomLeft() { return scripted.size(); }
+
 float Random() {
+  if (!scripted.empty()) {
+    const float value = scripted.front();
+    scripted.pop_front();
+    return value;
+  }
   // 24 bits fit a float's mantissa exactly, so the value is never rounded up to 1.
   return static_cast<float>(Next32() >> 8) * (1.0f / 16777216.0f);
 }

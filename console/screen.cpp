@@ -71,4 +71,6 @@ void FatalStop(std::string_view message, std::string_view detail) {
 
 void IllegalFunctionCall() { FatalStop("Illegal function call"); }
 
+void EndProgram() { throw ProgramEnd{0}; }
+
 }  // namespace console

@@ -21,6 +21,13 @@ constexpr std::size_t GlyphStride = 134;
 constexpr int PictureWidth = 69;
 constexpr int PictureHeight = 58;
 
+// The picture catalogue: picture n + 5 shows ItemId n.
+constexpr int ItemPicture(int itemId) { return itemId + 5; }
+constexpr int RowdellPortrait = 1;      // player 1 on the ground floor
+constexpr int BlankoPortrait = 2;       // player 2 on the ground floor
+constexpr int EmptyFixturePicture = 4;  // a FixtureSlot with nothing in it
+constexpr int NothingPicture = ItemPicture(0);
+
 template <std::size_t SlotBytes, std::size_t Slots>
 struct PictureBankOf {
   std::array<std::array<std::uint8_t, SlotBytes>, Slots> bytes{};

@@ -36,3 +36,24 @@ constexpr int WestWallColumn(int player) { return 20 + ColumnOffset(player); }
 constexpr int EastWallColumn(int player) { return 23 + ColumnOffset(player); }
 constexpr int NorthSouthWallColumn(int player) { return 21 + ColumnOffset(player); }
 constexpr int StairSignColumn(int player) { return 24 + ColumnOffset(player); }
+
+// The status line. Numbers are right-aligned before their column, so more digits grow to
+// the left; the status letters V B M D F stand in a row of their own cells.
+constexpr int StatusRow = 2;
+constexpr int LivesEndColumn(int player) { return 30 + ColumnOffset(player); }
+constexpr int ArmourRow = 7;
+constexpr int ArmourStartColumn(int player) { return 36 + ColumnOffset(player); }
+constexpr int ArmourEndColumn(int player) { return 38 + ColumnOffset(player); }
+constexpr int TrappedColumn(int player) { return 22 + ColumnOffset(player); }
+constexpr int BagColumn(int player) { return 23 + ColumnOffset(player); }
+constexpr int ElixirColumn(int player) { return 24 + ColumnOffset(player); }
+constexpr int DivingSuitColumn(int player) { return 25 + ColumnOffset(player); }
+constexpr int TorchColumn(int player) { return 26 + ColumnOffset(player); }
+
+// The room's coordinates x, y and floor, each text right-aligned before its column.
+// Player 2's stand 37 columns to the right, one less than the rest of the half.
+constexpr int CoordinatesRow = 7;
+constexpr int CoordinatesOffset(int player) { return (player - 1) * (HalfColumns - 1); }
+constexpr int XEndColumn(int player) { return 23 + CoordinatesOffset(player); }
+constexpr int YEndColumn(int player) { return 26 + CoordinatesOffset(player); }
+constexpr int FloorEndColumn(int player) { return 27 + CoordinatesOffset(player); }

@@ -127,13 +127,23 @@ bool AppendPixelRow(const std::string& where, std::string_view row, int column, 
   return true;
 }
 
-std::optional<Image> ReadArtSource(const fs::path& path, const Shape& shape, Faults& faults) {
+// A source of the wrong size would otherwise report every one of its rows.
+void AddFaultsOfFile(const fs::path& path, const Faults& fileFaults, Faults& faults) {
+  constexpr std::size_t MostFaultsPerFile = 8;
+  const std::size_t shown = std::min(fileFaults.size(), MostFaultsPerFile);
+  faults.insert(faults.end(), fileFaults.begin(), fileFaults.begin() + static_cast<std::ptrdiff_t>(shown));
+  if (fileFaults.size() > shown) {
+    faults.push_back(path.string() + ": " + std::to_string(fileFaults.size() - shown) + " more faults");
+  }
+}
+
+std::optional<Image> ReadArtSource(const fs::path& path, const Shape& shape, Faults& allFaults) {
   std::ifstream in(path);
   if (!in) {
-    faults.push_back(path.string() + ": cannot be read");
+    allFaults.push_back(path.string() + ": cannot be read");
     return std::nullopt;
   }
-  const std::size_t faultsBefore = faults.size();
+  Faults faults;
   Image image;
   image.width = shape.width;
   int rows = 0;
@@ -161,7 +171,10 @@ std::optional<Image> ReadArtSource(const fs::path& path, const Shape& shape, Fau
     faults.push_back(Where(path, lineNumber) + "only " + std::to_string(rows) + " rows, " + shape.what +
                      " has " + std::to_string(shape.height));
   }
-  if (faults.size() > faultsBefore) return std::nullopt;
+  if (!faults.empty()) {
+    AddFaultsOfFile(path, faults, allFaults);
+    return std::nullopt;
+  }
   image.height = rows;
   return image;
 }

@@ -1,0 +1,135 @@
+#include "present/picture_store.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "console/console.h"
+
+PictureStore pictures;
+
+namespace {
+
+// The memory-image header: marker, segment, offset, then the length of the data part.
+constexpr std::size_t HeaderBytes = 7;
+constexpr std::size_t DataLengthOffset = 5;
+// Width and height words that open every picture.
+constexpr std::size_t PictureHeaderBytes = 4;
+
+constexpr int FirstPicture = 1;
+constexpr int LastFirstFilePicture = FirstSecondFilePicture - 1;
+constexpr int FirstGlyph = 1;
+constexpr int BlankGlyph = 0;
+constexpr int Player1Figure = 1;
+constexpr int Player2Figure = 2;
+// A POP file holds one figure at offset 0; its data part is read as far as the slot holds.
+constexpr std::size_t FigureStride = FigureSlotBytes;
+
+int ReadWord(const std::uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+std::string FolderName(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(folder, error);
+  return error ? folder : full.string();
+}
+
+// The data part of a picture file: the L bytes its header announces, or as many of them as
+// the file holds. A header cut short gives nothing.
+std::vector<std::uint8_t> ReadDataPart(const std::string& folder, const char* name) {
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  std::ifstream file;
+  if (std::filesystem::is_regular_file(path)) file.open(path, std::ios::binary);
+  if (!file.is_open()) {
+    console::FatalStop("File not found", std::string(name) + " (searched in " + FolderName(folder) + ")");
+  }
+  std::uint8_t header[HeaderBytes];
+  file.read(reinterpret_cast<char*>(header), HeaderBytes);
+  if (file.gcount() < static_cast<std::streamsize>(HeaderBytes)) return {};
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(ReadWord(header + DataLengthOffset)));
+  file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(file.gcount()));
+  return data;
+}
+
+// True when the bytes at hand hold a whole picture with pixels that a slot of this capacity
+// can take. A stride of zeros (width 0) is padding where the art has no picture.
+bool HoldsPictureFor(const std::uint8_t* picture, std::size_t available, std::size_t capacity) {
+  if (available < PictureHeaderBytes) return false;
+  const int width = ReadWord(picture), height = ReadWord(picture + 2);
+  if (width == 0 || height == 0) return false;
+  const std::size_t size = console::PictureBytes(width, height);
+  return size <= capacity && size <= available;
+}
+
+template <std::size_t SlotBytes, std::size_t Slots>
+void EmptyBank(PictureBankOf<SlotBytes, Slots>& bank) {
+  for (auto& slot : bank.bytes) slot.fill(0);
+  bank.filled.fill(false);
+}
+
+// Copies the picture into the slot, with whatever padding behind it the slot has room for.
+template <std::size_t SlotBytes, std::size_t Slots>
+void FillSlot(PictureBankOf<SlotBytes, Slots>& bank, int slot, const std::uint8_t* picture,
+              std::size_t available) {
+  if (!HoldsPictureFor(picture, available, SlotBytes)) return;
+  std::copy_n(picture, std::min(available, SlotBytes), bank.bytes[slot].begin());
+  bank.filled[slot] = true;
+}
+
+// Picture k of the file (from 1) begins at (k - 1) * stride and fills slot firstSlot + k - 1;
+// the file fills no slot past lastSlot, whatever its length.
+template <std::size_t SlotBytes, std::size_t Slots>
+void LoadPictureFile(PictureBankOf<SlotBytes, Slots>& bank, const std::string& folder, const char* name,
+                     int firstSlot, int lastSlot, std::size_t stride) {
+  const std::vector<std::uint8_t> data = ReadDataPart(folder, name);
+  for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+    const std::size_t start = static_cast<std::size_t>(slot - firstSlot) * stride;
+    if (start >= data.size()) return;
+    FillSlot(bank, slot, &data[start], std::min(stride, data.size() - start));
+  }
+}
+
+template <std::size_t SlotBytes, std::size_t Slots>
+void PutSlot(const PictureBankOf<SlotBytes, Slots>& bank, int slot, int x, int y,
+             console::PutAction action) {
+  if (slot < 0 || slot >= static_cast<int>(Slots)) console::IllegalFunctionCall();
+  if (!bank.filled[slot]) return;
+  console::PutPicture(x, y, bank.bytes[slot].data(), SlotBytes, action);
+}
+
+}  // namespace
+
+void LoadPictures() { LoadPicturesFrom("."); }
+
+void LoadPicturesFrom(const std::string& folder) {
+  EmptyBank(pictures.pictureBank);
+  EmptyBank(pictures.figureBank);
+  EmptyBank(pictures.glyphBank);
+  LoadPictureFile(pictures.pictureBank, folder, "PLAATJES.ZV", FirstPicture, LastFirstFilePicture, PictureStride);
+  LoadPictureFile(pictures.pictureBank, folder, "PLAATJE2.ZV", FirstSecondFilePicture, PictureCount, PictureStride);
+  LoadPictureFile(pictures.figureBank, folder, "POP1.ZV", Player1Figure, Player1Figure, FigureStride);
+  LoadPictureFile(pictures.figureBank, folder, "POP2.ZV", Player2Figure, Player2Figure, FigureStride);
+  LoadPictureFile(pictures.glyphBank, folder, "CHARSET.ZV", FirstGlyph, GlyphCount, GlyphStride);
+  // Nothing has been drawn yet, so the top-left cell is the blank glyph: 8 x 16 of colour 0.
+  const std::vector<std::uint8_t> blank = console::GetPicture(0, 0, 7, 15);
+  FillSlot(pictures.glyphBank, BlankGlyph, blank.data(), blank.size());
+}
+
+void DrawPicture(int x, int y, int n) {
+  if (n < FirstPicture || n > PictureCount) console::IllegalFunctionCall();
+  // A negative x is the game's way of asking for the inverted picture at -x.
+  if (x < 0) {
+    PutSlot(pictures.pictureBank, n, -x, y, console::PutAction::InvertedCopy);
+  } else {
+    PutSlot(pictures.pictureBank, n, x, y, console::PutAction::Copy);
+  }
+}
+
+void PutFigure(int slot, int x, int y) {
+  if (slot < Player1Figure || slot > Player2Figure) console::IllegalFunctionCall();
+  PutSlot(pictures.figureBank, slot, x, y, console::PutAction::Copy);
+}
+
+void PutGlyph(int slot, int x, int y) { PutSlot(pictures.glyphBank, slot, x, y, console::PutAction::Copy); }

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/console.h"
+#include "world/built_in_world.h"
+#include "world/item_ids.h"
+#include "world/world.h"
+#include "world/world_setup.h"
+
+namespace {
+
+GameOptions Defaults() {
+  GameOptions o;
+  o.turnChance = 0.1f;
+  o.roamerStepSeconds = o.tipStepSeconds = 0.5f;
+  o.randomItems = o.generateMaze = o.avoidDeadEnds = true;
+  o.passageChance = 0.5f;
+  o.stairChance = 0.2f;
+  o.darkChance = 0.05f;
+  return o;
+}
+
+void SetUpWith(const GameOptions& options, double seed) {
+  world = World{};
+  world.options = options;
+  console::SeedRandom(seed);
+  SetUpWorld();
+}
+
+// Every passage and stairwell matches its neighbour's, nothing leads out, no other bits.
+void ExpectBuildingInvariants(bool noZeroCells, const std::string& what) {
+  for (int f = 1; f <= Floors; ++f) {
+    for (int y = 1; y <= Rows; ++y) {
+      for (int x = 1; x <= Columns; ++x) {
+        const std::int16_t cell = world.maze[f][y][x];
+        SCOPED_TRACE(what + " cell " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(f));
+        ASSERT_EQ(cell & ~(ExitBits | Dark), 0);
+        if (noZeroCells) ASSERT_NE(cell, 0);
+        for (std::int16_t d = West; d <= Up; ++d) {
+          if (AtEdge({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(f)}, d)) {
+            ASSERT_EQ(cell & DirectionBit(d), 0) << "leads out of the building";
+          }
+        }
+        if (x < Columns) ASSERT_EQ((cell & OpenEast) != 0, (world.maze[f][y][x + 1] & OpenWest) != 0);
+        if (y < Rows) ASSERT_EQ((cell & OpenSouth) != 0, (world.maze[f][y + 1][x] & OpenNorth) != 0);
+        if (f < Floors) ASSERT_EQ((cell & StairsUp) != 0, (world.maze[f + 1][y][x] & StairsDown) != 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(SetUpWorld, PlayersTipsAndRoamersStartWhereTheyShould) {
+  SetUpWith(Defaults(), 7);
+  EXPECT_EQ(world.players[1].position, (Position{1, 1, 3}));
+  EXPECT_EQ(world.players[2].position, (Position{17, 20, 3}));
+  EXPECT_EQ(world.players[1].lives, 6);
+  EXPECT_EQ(world.players[2].lives, 6);
+  for (int t = 1; t <= TipCount; ++t) {
+    const Position& tip = world.tips[t];
+    EXPECT_TRUE(tip.x >= 1 && tip.x <= 17 && tip.y >= 1 && tip.y <= 20 && tip.floor >= 1 && tip.floor <= 4);
+  }
+  EXPECT_EQ(world.roamers[1].position, (Position{1, 10, 1}));
+  EXPECT_EQ(world.roamers[40].position, (Position{6, 20, 4}));
+  for (int r = 1; r <= RoamerCount; ++r) EXPECT_EQ(world.roamers[r].heading, West);
+  EXPECT_EQ(BuiltInValuesRead(), 0) << "the cursor is back at the start";
+  EXPECT_EQ(std::string(world.catalogue[7][0].data(), 15), "Baby-snorveltje");
+}
+
+TEST(SetUpWorld, TipsAreTheFirstDrawsXThenYThenFloor) {
+  world = World{};
+  world.options = Defaults();
+  world.options.generateMaze = world.options.randomItems = false;
+  std::vector<float> draws;
+  for (int t = 0; t < TipCount; ++t) {
+    draws.push_back(0.0f);                 // x 1
+    draws.push_back(0.99f);                // y 20
+    draws.push_back(static_cast<float>(t % 4) / 4.0f + 0.01f);  // floor 1..4
+  }
+  console::ScriptRandom(draws);
+  SetUpWorld();
+  EXPECT_EQ(console::ScriptedRandomLeft(), 0u);
+  for (int t = 1; t <= TipCount; ++t) EXPECT_EQ(world.tips[t], (Position{1, 20, static_cast<std::int16_t>((t - 1) % 4 + 1)}));
+}
+
+TEST(SetUpWorld, GeneratedBuildingsKeepTheInvariantsOverManySeeds) {
+  for (int seed = 1; seed <= 40; ++seed) {
+    SetUpWith(Defaults(), seed);
+    ExpectBuildingInvariants(true, "seed " + std::to_string(seed));
+    int dark = 0, deadEnds = 0;
+    for (int f = 1; f <= Floors; ++f) {
+      for (int y = 1; y <= Rows; ++y) {
+        for (int x = 1; x <= Columns; ++x) {
+          dark += (world.maze[f][y][x] & Dark) != 0;
+          deadEnds += ExitCount(world.maze[f][y][x]) < 2;
+        }
+      }
+    }
+    EXPECT_GT(dark, 20) << "about 5 % of 1360 rooms are dark";
+    EXPECT_LT(dark, 120);
+    EXPECT_LT(deadEnds, 20) << "dead ends are avoided";
+  }
+}
+
+TEST(SetUpWorld, ExtremeSettingsEndQuicklyAndKeepTheRules) {
+  struct Case {
+    const char* name;
+    float passage, stair, dark;
+    bool avoidDeadEnds;
+    bool noZeroCells;
+  } cases[] = {
+      {"all open", 1, 1, 0, true, true},
+      {"all dark", 0.5f, 0.2f, 1, true, true},
+      {"no passages, no stairs", 0, 0, 0, true, false},
+      {"no passages, no stairs, dead ends allowed", 0, 0, 0, false, false},
+      {"tiny chances", 1e-9f, 1e-9f, 0, true, false},
+      {"no stairs", 0.5f, 0, 0, false, true},
+      {"dead ends allowed", 0.5f, 0.2f, 0.05f, false, true},
+  };
+  for (const Case& c : cases) {
+    GameOptions o = Defaults();
+    o.passageChance = c.passage;
+    o.stairChance = c.stair;
+    o.darkChance = c.dark;
+    o.avoidDeadEnds = c.avoidDeadEnds;
+    SetUpWith(o, 3);
+    ExpectBuildingInvariants(c.noZeroCells, c.name);
+    int stairs = 0, dark = 0;
+    for (int f = 1; f <= Floors; ++f) {
+      for (int y = 1; y <= Rows; ++y) {
+        for (int x = 1; x <= Columns; ++x) {
+          stairs += (world.maze[f][y][x] & (StairsUp | StairsDown)) != 0;
+          dark += (world.maze[f][y][x] & Dark) != 0;
+        }
+      }
+    }
+    if (c.stair == 0) EXPECT_EQ(stairs, 0) << c.name;
+    if (c.dark == 1) EXPECT_EQ(dark, CellCount) << c.name;
+    if (c.dark == 0) EXPECT_EQ(dark, 0) << c.name;
+  }
+}
+
+TEST(GenerateCell, TheLastCellIsRescuedWithOneExitNorth) {
+  GameOptions o = Defaults();
+  o.passageChance = o.stairChance = o.darkChance = 0;
+  SetUpWith(o, 5);
+  EXPECT_EQ(world.maze[4][20][17], OpenNorth);
+  EXPECT_EQ(world.maze[4][19][17] & OpenSouth, OpenSouth);
+  EXPECT_EQ(world.maze[3][20][17], 0) << "any other cell that cannot win a passage stays sealed";
+}
+
+// Per cell: the dark draw once, then per try the east, south and stair draws.
+TEST(GenerateCell, DrawOrderAndRetriesOnlyAddPassages) {
+  world = World{};
+  world.options = Defaults();
+  console::ScriptRandom({0.01f,               // dark
+                         0.9f, 0.9f, 0.9f,    // try 1: nothing; a dark cell still retries for two exits
+                         0.1f, 0.9f, 0.9f,    // try 2: east
+                         0.9f, 0.1f, 0.9f});  // try 3: south: two exits
+  GenerateCell(5, 5, 2);
+  EXPECT_EQ(world.maze[2][5][5], Dark | OpenEast | OpenSouth);
+  EXPECT_EQ(console::ScriptedRandomLeft(), 0u);
+
+  world.options.avoidDeadEnds = false;
+  console::ScriptRandom({0.9f, 0.9f, 0.1f, 0.9f});  // light; try 1 wins south: done at once
+  GenerateCell(6, 5, 2);
+  EXPECT_EQ(world.maze[2][5][6], OpenSouth | OpenWest) << "west from the neighbour's east";
+  EXPECT_EQ(console::ScriptedRandomLeft(), 0u);
+}
+
+TEST(GenerateCell, WithDeadEndsAvoidedAOneExitCellEndsAfterTry101) {
+  world = World{};
+  world.options = Defaults();
+  world.options.passageChance = 0;
+  world.options.stairChance = 0;
+  world.maze[1][5][4] = OpenEast;  // the west neighbour opens towards the cell
+  std::vector<float> draws(1 + 3 * 101, 0.5f);
+  draws.push_back(0.25f);  // would be the next cell's first draw
+  console::ScriptRandom(draws);
+  GenerateCell(5, 5, 1);
+  EXPECT_EQ(world.maze[1][5][5], OpenWest);
+  EXPECT_EQ(console::ScriptedRandomLeft(), 1u);
+  console::ScriptRandom({});
+}
+
+TEST(PickRandomItem, EveryROfTheTableGivesItsItem) {
+  const std::int16_t expected[102] = {
+      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  1,  1,  2,  2,  2,  2,  2,  2,  2,  2,  3,  3,  3,
+      3,  3,  3,  3,  3,  4,  4,  4,  4,  4,  4,  5,  5,  5,  5,  5,  5,  5,  5,  6,  6,  6,  6,  7,  7,  7,
+      7,  8,  8,  9,  10, 10, 10, 10, 10, 10, 11, 11, 11, 11, 11, 11, 11, 11, 12, 12, 12, 12, 21, 22, 23, 23,
+      23, 23, 24, 24, 26, 26, 26, 26, 27, 27, 27, 27, 28, 29, 29, 29, 29, 30, 31, 31, 31, 31, 32, 34};
+  for (int r = 0; r <= 101; ++r) {
+    console::ScriptRandom({(static_cast<float>(r) + 0.5f) / 102.0f});
+    EXPECT_EQ(PickRandomItem(), expected[r]) << "r = " << r;
+  }
+  console::ScriptRandom({0.999999f});
+  EXPECT_EQ(PickRandomItem(), MagischeSpiegel);
+}
+
+TEST(SetUpWorld, StoredItemsLieUnchangedOverAGeneratedBuilding) {
+  GameOptions o = Defaults();
+  o.randomItems = false;
+  SetUpWith(o, 11);
+  World generated = world;
+  o.generateMaze = false;
+  SetUpWith(o, 11);
+  EXPECT_EQ(std::memcmp(generated.items, world.items, sizeof world.items), 0);
+  EXPECT_EQ(world.maze[3][1][1], 6);
+  EXPECT_EQ(world.maze[3][20][17], 8);
+  int stairwells = 0;
+  for (int f = 1; f <= Floors; ++f) {
+    for (int y = 1; y <= Rows; ++y) {
+      for (int x = 1; x <= Columns; ++x) stairwells += (world.maze[f][y][x] & (StairsUp | StairsDown)) != 0;
+    }
+  }
+  EXPECT_EQ(stairwells, 4) << "only the stairwell at (9, 10), on every floor";
+}

@@ -1,0 +1,27 @@
+#include "world/tip_movement.h"
+
+#include "console/console.h"
+#include "present/player_view.h"
+#include "world/world.h"
+
+namespace {
+
+// r = 0..9: two chances in ten for each of the four sides, one for each stairwell.
+constexpr std::int16_t TipDirections[10] = {North, North, South, South, West, West, East, East, Down, Up};
+
+bool Present(const Position& tip) { return tip.x + tip.y + tip.floor > 0; }
+
+}  // namespace
+
+void MoveTips() {
+  // The views drawn here report meetings into a flag of their own, which nobody reads.
+  std::int16_t meetingFlag = 0;
+  for (int t = 1; t <= TipCount; ++t) {
+    Position& tip = world.tips[t];
+    if (!Present(tip)) continue;
+    const std::int16_t direction = TipDirections[static_cast<int>(console::Random() * 10.0f)];
+    if (CanStep(tip, direction)) tip = Stepped(tip, direction);
+    if (tip == world.players[1].position) DrawPlayerView(1, meetingFlag);
+    if (tip == world.players[2].position) DrawPlayerView(2, meetingFlag);
+  }
+}
