@@ -154,6 +154,7 @@ void DrawStairSign(int player, const Position& at, bool elixir) {
 }  // namespace
 
 void DrawPlayerView(int player, std::int16_t& meetingFlag) {
+  if (player != 1 && player != 2) console::IllegalFunctionCall();
   const Player& viewer = world.players[player];
   const Position at = viewer.position;
   const bool elixir = viewer.wallElixirSince > 0;

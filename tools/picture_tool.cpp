@@ -99,7 +99,7 @@ int ColourOfDigit(char digit) {
   return std::tolower(static_cast<unsigned char>(digit)) - 'a' + 10;
 }
 
-std::string Shown(char c) {
+std::string ShownCharacter(char c) {
   if (std::isprint(static_cast<unsigned char>(c))) return std::string("'") + c + "'";
   char code[8];
   std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
@@ -108,23 +108,22 @@ std::string Shown(char c) {
 
 // Appends one pixel row to the image, or reports why the line is not one. column is where
 // the row begins in its line, counted from 1.
-bool AppendPixelRow(const std::string& where, std::string_view row, int column, const Shape& shape,
+void AppendPixelRow(const std::string& where, std::string_view row, int column, const Shape& shape,
                     Image& image, Faults& faults) {
   for (std::size_t i = 0; i < row.size(); ++i) {
     if (!std::isxdigit(static_cast<unsigned char>(row[i]))) {
       faults.push_back(where + "column " + std::to_string(column + static_cast<int>(i)) + ": " +
-                       Shown(row[i]) + " is not a colour digit (0-9, a-f)");
-      return false;
+                       ShownCharacter(row[i]) + " is not a colour digit (0-9, a-f)");
+      return;
     }
   }
   if (static_cast<int>(row.size()) != image.width) {
     const std::string expected = shape.width > 0 ? shape.what + " is " + std::to_string(shape.width)
                                                  : "the first row has " + std::to_string(image.width);
     faults.push_back(where + "the row has " + std::to_string(row.size()) + " pixels, " + expected);
-    return false;
+    return;
   }
   for (char digit : row) image.colours.push_back(static_cast<std::uint8_t>(ColourOfDigit(digit)));
-  return true;
 }
 
 // A source of the wrong size would otherwise report every one of its rows.
@@ -487,6 +486,14 @@ bool WriteArtSource(const fs::path& path, const std::vector<std::string>& commen
   return WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+// "# 07 lamp: imported from lamp.png" for a new source "07-lamp.txt".
+std::string FirstDescription(const fs::path& sourcePath, const fs::path& pngPath) {
+  std::string subject = sourcePath.stem().string();
+  const std::size_t dash = subject.find('-');
+  if (dash != std::string::npos && LeadingNumber(subject) >= 0) subject[dash] = ' ';
+  return "# " + subject + ": imported from " + pngPath.filename().string();
+}
+
 int Import(const fs::path& pngPath, const fs::path& sourcePath) {
   Faults faults;
   const std::optional<Image> image = ReadPng(pngPath, faults);
@@ -498,11 +505,7 @@ int Import(const fs::path& pngPath, const fs::path& sourcePath) {
     return ExitFault;
   }
   std::vector<std::string> comments = LeadingComments(sourcePath);
-  if (comments.empty()) {
-    const std::string stem = sourcePath.stem().string();
-    comments.push_back("# " + stem.substr(0, stem.find('-')) + " " + stem.substr(stem.find('-') + 1) +
-                       ": imported from " + pngPath.filename().string());
-  }
+  if (comments.empty()) comments.push_back(FirstDescription(sourcePath, pngPath));
   return WriteArtSource(sourcePath, comments, *image) ? 0 : ExitFault;
 }
 
@@ -523,7 +526,7 @@ constexpr int CellGap = 14;
 constexpr int LabelGap = 4;
 constexpr int SectionGap = 28;
 constexpr int PicturesPerRow = 8;
-constexpr int TextScaleSample = 1;
+constexpr int ActualSize = 1;
 constexpr Rgb Background{0x30, 0x30, 0x30};
 constexpr Rgb FrameColour{0x58, 0x58, 0x58};
 constexpr Rgb LabelColour{0xC8, 0xC8, 0xC8};
@@ -654,7 +657,7 @@ int SheetHeight() {
   const int samples = static_cast<int>(std::size(SampleTexts));
   return SheetMargin + RowsOf(Pictures, PicturesPerRow) * CellHeight(Pictures) + SectionGap +
          CellHeight(Figures) + SectionGap + CellHeight(Glyphs) + SectionGap +
-         samples * (Glyphs.height * (TextScaleSample + SheetScale) + 2 * CellGap) + SheetMargin;
+         samples * (Glyphs.height * (ActualSize + SheetScale) + 2 * CellGap) + SheetMargin;
 }
 
 int Sheet(const fs::path& artFolder, const fs::path& pngPath) {
@@ -666,7 +669,7 @@ int Sheet(const fs::path& artFolder, const fs::path& pngPath) {
   y = DrawShelf(canvas, ShelfOf(art, Pictures), PicturesPerRow, y) + SectionGap;
   y = DrawShelf(canvas, ShelfOf(art, Figures), Figures.highest, y) + SectionGap;
   y = DrawShelf(canvas, ShelfOf(art, Glyphs), Glyphs.highest, y) + SectionGap;
-  for (std::string_view text : SampleTexts) y = DrawSampleText(canvas, ShelfOf(art, Glyphs), text, TextScaleSample, y);
+  for (std::string_view text : SampleTexts) y = DrawSampleText(canvas, ShelfOf(art, Glyphs), text, ActualSize, y);
   for (std::string_view text : SampleTexts) y = DrawSampleText(canvas, ShelfOf(art, Glyphs), text, SheetScale, y);
   return WriteRgbPng(pngPath, canvas.width, canvas.height, canvas.rgb) ? 0 : ExitFault;
 }
