@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <ctime>
 #include <vector>
 
@@ -25,6 +27,14 @@ double SecondsSinceMidnight() {
   std::tm local{};
   localtime_r(&now, &local);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+// SDL falls back on drivers that draw nowhere when there is no display; a player would see
+// nothing, so those count as no display unless asked for by name.
+bool RealDisplay() {
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return (driver != "offscreen" && driver != "dummy") || (asked != nullptr && driver == asked);
 }
 
 class SdlBackend : public Backend {
@@ -69,6 +79,7 @@ int SdlBackend::FittingScale() const {
 bool SdlBackend::Open(const WindowSettings& settings) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: crisp pixels
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (!RealDisplay()) return false;
   const int scale = settings.scale > 0 ? settings.scale : FittingScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

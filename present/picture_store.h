@@ -44,17 +44,18 @@ extern PictureStore pictures;
 
 // Reads "PLAATJES.ZV" (pictures 1..27), "PLAATJE2.ZV" (28..39), "POP1.ZV", "POP2.ZV" and
 // "CHARSET.ZV" from the current folder, then takes glyph 0 from the still-empty screen.
-// A missing file stops the run with "File not found".
+// A missing file stops the run with "File not found", naming the file and the folder.
 void LoadPictures();
-// The same from another folder. The store is emptied first. Each file fills only its own
+// The same from any folder. The store is emptied first, and each file fills only its own
 // slots: a picture that is cut short, has no pixels or is too large for its slot leaves the
 // slot empty, and a data part longer than the file's slots is read no further.
 void LoadPicturesFrom(const std::string& folder);
 
+// Every draw below draws nothing for a slot that was never filled.
 // Draws PictureBank picture n (1..39, else "Illegal function call") with its top-left
 // corner at (x, y); a negative x draws it at (-x, y) with inverted colours.
 void DrawPicture(int x, int y, int n);
-// Draws FigureBank figure 1 or 2 as stored.
+// Draws FigureBank figure 1 or 2 as stored (else "Illegal function call").
 void PutFigure(int slot, int x, int y);
-// Draws GlyphBank glyph 0..41 as stored.
+// Draws GlyphBank glyph 0..41 as stored (else "Illegal function call").
 void PutGlyph(int slot, int x, int y);

@@ -42,7 +42,7 @@ constexpr int StairSignColumn(int player) { return 24 + ColumnOffset(player); }
 constexpr int StatusRow = 2;
 constexpr int LivesEndColumn(int player) { return 30 + ColumnOffset(player); }
 constexpr int ArmourRow = 7;
-constexpr int ArmourStartColumn(int player) { return 36 + ColumnOffset(player); }
+constexpr int ArmourStartColumn(int player) { return 36 + ColumnOffset(player); }  // the first " 0"
 constexpr int ArmourEndColumn(int player) { return 38 + ColumnOffset(player); }
 constexpr int TrappedColumn(int player) { return 22 + ColumnOffset(player); }
 constexpr int BagColumn(int player) { return 23 + ColumnOffset(player); }

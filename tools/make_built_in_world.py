@@ -71,6 +71,7 @@ DARK_FLOOR = 3
 DARK_BLOCKS = [((15, 17), (12, 15)), ((8, 9), (17, 19))]  # (columns, rows), both inclusive
 
 START_ROOMS = {(1, 1, 3): 6, (17, 20, 3): 8}
+START_CELLS_XY = {(x, y) for x, y, _ in START_ROOMS}
 
 DEAD_ENDS = {1: 29, 2: 30, 3: 5, 4: 13}
 
@@ -418,7 +419,7 @@ def design_everyday_layout(rng):
     for x, item in enumerate(FLOOR1_ROW1, start=1):
         layout[1][x] = item
     special_cells = {cell for cells in SPECIAL_ITEMS.values() for cell in cells}
-    kept_empty = special_cells | {(17, 20)}  # player 2 starts in (17, 20) on floor 3
+    kept_empty = special_cells | START_CELLS_XY  # the players start in these on floor 3
     movable = [cell for cell in cells_of_floor() if cell[1] > 1 and cell not in kept_empty]
     still_to_place = dict(EVERYDAY_COUNTS)
     for item in FLOOR1_ROW1:
@@ -474,9 +475,6 @@ def design_items(rng):
         for x, y in cells_of_floor():
             grid[floor][y][x] = items[floor][y][x]
     return grid
-
-
-START_CELLS_XY = {(x, y) for x, y, _ in START_ROOMS}
 
 
 # ---- the checks --------------------------------------------------------------------------
@@ -543,7 +541,7 @@ class Checks:
 def check_maze(maze, checks):
     cells = all_cells()
     values = [cell_value(maze, c) for c in cells]
-    checks.check("every maze value lies in 1..79 and uses no bit beyond Dark",
+    checks.check("every maze value lies in 1..79: no room is 0, no bit beyond Dark",
                  all(1 <= v <= LARGEST_CELL and v & ~ALL_BITS == 0 for v in values))
     mismatched = [c for c, v in given_cells().items() if cell_value(maze, c) != v]
     checks.check("the given rows, stairwell and start rooms hold their values", not mismatched,
@@ -828,7 +826,8 @@ def check_given_rows(checks):
             if there in given and value & direction[0] and not given[there] & direction[4]:
                 if (cell[0], cell[1], cell[2], direction[0]) not in one_way:
                     clash.append((cell, direction[0]))
-    checks.check("the given rooms agree with each other", not clash, f"clash: {clash[:5]}")
+    checks.check("the given rooms agree with each other", not clash,
+                 f"clash: {clash[:5]}" if clash else "")
     checks.check("every dark room is a given room",
                  all(c in given for c in all_cells() if in_dark_block(*c)))
 

@@ -1,7 +1,8 @@
-#include "present/crafted_pictures.h"
+#include "crafted_pictures.h"
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,10 +34,12 @@ Bytes GamePicture(int number) { return CraftedPicture(number, PictureWidth, Pict
 Bytes GameFigure(int slot) { return CraftedPicture(slot, 16, 16); }
 Bytes GameGlyph(int slot) { return CraftedPicture(slot, 8, 16); }
 
-Bytes StridedData(const std::vector<Bytes>& pictures, std::size_t stride) {
-  Bytes data(pictures.size() * stride, Junk);
-  for (std::size_t k = 0; k < pictures.size(); ++k) {
-    std::copy(pictures[k].begin(), pictures[k].end(), data.begin() + static_cast<long>(k * stride));
+Bytes StridedData(const std::vector<Bytes>& list, std::size_t stride) {
+  std::size_t size = list.size() * stride;
+  for (std::size_t k = 0; k < list.size(); ++k) size = std::max(size, k * stride + list[k].size());
+  Bytes data(size, Junk);
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    std::copy(list[k].begin(), list[k].end(), data.begin() + static_cast<long>(k * stride));
   }
   return data;
 }

@@ -23,8 +23,9 @@ Bytes GameFigure(int slot);
 Bytes GameGlyph(int slot);
 
 // A data part holding the pictures at a fixed stride; the padding behind each picture is
-// filled with junk, so that a loader reading it would show it.
-Bytes StridedData(const std::vector<Bytes>& pictures, std::size_t stride);
+// filled with junk, so that a loader reading it would show it. A picture longer than the
+// stride runs on into the next one's stride, which the next picture then overwrites.
+Bytes StridedData(const std::vector<Bytes>& list, std::size_t stride);
 // A whole picture file: marker, segment, offset, the length L (the data size unless given),
 // then the data.
 Bytes PictureFile(const Bytes& data, std::optional<std::size_t> announcedLength = std::nullopt);

@@ -1,0 +1,127 @@
+// Any bytes as a key script. What must hold whatever the bytes:
+//   - a refused script names a line of the text in its message;
+//   - an accepted one has commands in the order of their lines, each well formed: keys are
+//     one printable or control character or NUL plus a scan code, waits are finite and not
+//     negative, shot and dump name a file;
+//   - writing the parsed commands out again and parsing that gives the same commands.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key_script.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using console::ScriptLine;
+
+struct KeyName {
+  const char* token;
+  std::string key;
+};
+
+// The named keys as a script writes them; a character key is its own token.
+const std::vector<KeyName>& KeyNames() {
+  static const std::vector<KeyName> names = {
+      {"ENTER", "\r"}, {"ESC", "\x1b"}, {"TAB", "\t"}, {"SPACE", " "}, {"BACKSPACE", "\b"},
+      {"UP", std::string{'\0', 72}}, {"DOWN", std::string{'\0', 80}}, {"LEFT", std::string{'\0', 75}},
+      {"RIGHT", std::string{'\0', 77}}, {"PGUP", std::string{'\0', 73}}, {"PGDN", std::string{'\0', 81}},
+      {"INS", std::string{'\0', 82}}, {"DEL", std::string{'\0', 83}}, {"HOME", std::string{'\0', 71}},
+      {"END", std::string{'\0', 79}}, {"F1", std::string{'\0', 59}}, {"F2", std::string{'\0', 60}},
+      {"F3", std::string{'\0', 61}}, {"F4", std::string{'\0', 62}}, {"F5", std::string{'\0', 63}},
+      {"F6", std::string{'\0', 64}}, {"F7", std::string{'\0', 65}}, {"F8", std::string{'\0', 66}},
+      {"F9", std::string{'\0', 67}}, {"F10", std::string{'\0', 68}},
+  };
+  return names;
+}
+
+std::string TokenOf(const std::string& key) {
+  for (const KeyName& name : KeyNames()) {
+    if (name.key == key) return name.token;
+  }
+  FUZZ_CHECK(key.size() == 1 && key[0] > ' ' && key[0] < 127, "a key is a named key or a printable character");
+  return key;
+}
+
+std::string Rendered(const std::vector<ScriptLine>& lines) {
+  std::string text;
+  for (const ScriptLine& line : lines) {
+    switch (line.kind) {
+      case ScriptLine::Kind::Keys:
+        for (const std::string& key : line.keys) text += TokenOf(key) + " ";
+        break;
+      case ScriptLine::Kind::Wait: {
+        char seconds[64];
+        std::snprintf(seconds, sizeof seconds, "%.17g", line.seconds);
+        text += std::string("wait ") + seconds;
+        break;
+      }
+      case ScriptLine::Kind::Shot: text += "shot " + line.file; break;
+      case ScriptLine::Kind::Dump: text += "dump " + line.file; break;
+      case ScriptLine::Kind::Quit: text += "quit"; break;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::size_t LinesIn(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+void CheckWellFormed(const std::vector<ScriptLine>& lines, std::string_view text) {
+  int previous = 0;
+  for (const ScriptLine& line : lines) {
+    FUZZ_CHECK(line.lineNumber > previous, "commands keep the order of their lines");
+    FUZZ_CHECK(static_cast<std::size_t>(line.lineNumber) <= LinesIn(text), "a command's line is in the text");
+    previous = line.lineNumber;
+    switch (line.kind) {
+      case ScriptLine::Kind::Keys:
+        FUZZ_CHECK(!line.keys.empty(), "a key line has keys");
+        for (const std::string& key : line.keys) TokenOf(key);
+        break;
+      case ScriptLine::Kind::Wait:
+        FUZZ_CHECK(std::isfinite(line.seconds) && line.seconds >= 0, "a wait is finite and not negative");
+        break;
+      case ScriptLine::Kind::Shot:
+      case ScriptLine::Kind::Dump:
+        FUZZ_CHECK(!line.file.empty() && line.file[0] != '#', "a file is named");
+        FUZZ_CHECK(line.file.find_first_of(" \t\n") == std::string::npos, "a file name is one token");
+        break;
+      case ScriptLine::Kind::Quit: break;
+    }
+  }
+}
+
+bool SameCommands(const ScriptLine& a, const ScriptLine& b) {
+  return a.kind == b.kind && a.keys == b.keys && a.seconds == b.seconds && a.file == b.file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<ScriptLine> lines;
+  std::string error;
+  if (!console::ParseKeyScript(text, lines, error)) {
+    unsigned lineNumber = 0;
+    FUZZ_CHECK(std::sscanf(error.c_str(), "script line %u:", &lineNumber) == 1, "a fault names its line");
+    FUZZ_CHECK(lineNumber >= 1 && lineNumber <= LinesIn(text), "the line named is in the text");
+    return 0;
+  }
+  CheckWellFormed(lines, text);
+
+  const std::string again = Rendered(lines);
+  std::vector<ScriptLine> reparsed;
+  FUZZ_CHECK(console::ParseKeyScript(again, reparsed, error), "a script written from parsed commands parses");
+  FUZZ_CHECK(reparsed.size() == lines.size(), "the same number of commands");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    FUZZ_CHECK(SameCommands(lines[i], reparsed[i]), "the same commands");
+    FUZZ_CHECK(reparsed[i].lineNumber == static_cast<int>(i) + 1, "one command per written line");
+  }
+  return 0;
+}

@@ -1,0 +1,8 @@
+#include "screens/key_wait.h"
+
+#include "console/console.h"
+
+void WaitForKey() {
+  while (console::PollKey().empty()) {
+  }
+}
