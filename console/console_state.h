@@ -13,6 +13,10 @@ struct ScreenState {
   int row = 1;
   int column = 1;
   int colour = 15;
+  // A character printed in column 80 leaves the cursor waiting to wrap: the move to the next
+  // row (and the scroll on row 30) happens only when something more is printed there, so a
+  // text that ends in column 80 followed by a line end advances one row, not two.
+  bool wrapPending = false;
   bool changed = true;
   bool textMode = false;
 };

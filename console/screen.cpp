@@ -42,6 +42,7 @@ void SetGraphicsMode() {
 void SetTextMode() {
   std::memset(screen.pixels, 0, sizeof(screen.pixels));
   screen.row = screen.column = 1;
+  screen.wrapPending = false;
   screen.textMode = true;
   screen.changed = true;
   CurrentBackend().LeaveGraphics();
@@ -52,6 +53,7 @@ bool InTextMode() { return screen.textMode; }
 void ClearScreen() {
   std::memset(screen.pixels, 0, sizeof(screen.pixels));
   screen.row = screen.column = 1;
+  screen.wrapPending = false;
   screen.changed = true;
 }
 

@@ -10,11 +10,6 @@ namespace {
 
 using detail::screen;
 
-// A character printed in column 80 leaves the cursor waiting to wrap: the move to the next
-// row (and the scroll on row 30) happens only when something more is printed there, so a
-// text that ends in column 80 followed by a line end advances one row, not two.
-bool wrapPending = false;
-
 void AdvanceRow() {
   if (screen.row < TextRows) {
     ++screen.row;
@@ -25,8 +20,8 @@ void AdvanceRow() {
 }
 
 void ResolvePendingWrap() {
-  if (wrapPending) {
-    wrapPending = false;
+  if (screen.wrapPending) {
+    screen.wrapPending = false;
     AdvanceRow();
   }
 }
@@ -50,7 +45,7 @@ void PutCharacter(unsigned char code) {
   if (screen.column < TextColumns) {
     ++screen.column;
   } else {
-    wrapPending = true;
+    screen.wrapPending = true;
   }
 }
 
@@ -66,8 +61,8 @@ void Locate(int row, int column) {
 
 void LocateRow(int row) {
   if (row < 1 || row > TextRows) IllegalFunctionCall();
-  if (wrapPending) {
-    wrapPending = false;
+  if (screen.wrapPending) {
+    screen.wrapPending = false;
     screen.column = 1;
   }
   screen.row = row;
@@ -75,12 +70,12 @@ void LocateRow(int row) {
 
 void LocateColumn(int column) {
   if (column < 1 || column > TextColumns) IllegalFunctionCall();
-  wrapPending = false;
+  screen.wrapPending = false;
   screen.column = column;
 }
 
-int CursorRow() { return wrapPending ? std::min(screen.row + 1, TextRows) : screen.row; }
-int CursorColumn() { return wrapPending ? 1 : screen.column; }
+int CursorRow() { return screen.wrapPending ? std::min(screen.row + 1, TextRows) : screen.row; }
+int CursorColumn() { return screen.wrapPending ? 1 : screen.column; }
 
 void PrintText(std::string_view text) {
   if (text.empty()) return;
@@ -92,7 +87,7 @@ void PrintText(std::string_view text) {
 
 void PrintLine(std::string_view text) {
   PrintText(text);
-  wrapPending = false;
+  screen.wrapPending = false;
   AdvanceRow();
 }
 

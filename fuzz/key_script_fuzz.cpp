@@ -64,7 +64,9 @@ std::string Rendered(const std::vector<ScriptLine>& lines) {
       case ScriptLine::Kind::Dump: text += "dump " + line.file; break;
       case ScriptLine::Kind::Quit: text += "quit"; break;
     }
-    text += "\n";
+    // The blank keeps a file name that ends in a carriage return from looking like a line
+    // end written on another system.
+    text += " \n";
   }
   return text;
 }

@@ -74,12 +74,31 @@ TEST(MoveTips, ATipInAPlayersRoomRedrawsThatView) {
   SmallWorld();
   world.catalogue[13][0] = {' ', ' ', ' ', ' ', ' ', ' ', 'T', 'i', 'p', ' ', ' ', ' ', ' ', ' ', ' '};
   world.players[1].position = {6, 5, 2};
-  world.players[2].position = {6, 5, 2};
   world.tips[1] = {6, 5, 2};
   console::ScriptRandom({DrawFor(0)});  // north is closed: the Tip stands still
-  play.meetingFlag = 0;
   MoveTips();
   EXPECT_EQ(BigCellText(14, 23, 15), "      TIP      ") << "player 1's FixtureSlot shows the Tip";
-  EXPECT_EQ(BigCellText(14, 61, 15), "      TIP      ") << "so does player 2's";
+  int drawn = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 8 * 40; x < 640; ++x) drawn += console::PixelAt(x, y) != 0;
+  }
+  EXPECT_EQ(drawn, 0) << "player 2's half is not drawn";
+}
+
+// Both players with the Tip: player 1's view first, then player 2's, which draws the
+// meeting over player 1's half again and the Tip in its own FixtureSlot only.
+TEST(MoveTips, WithBothPlayersInTheRoomPlayer1sViewIsDrawnFirst) {
+  HeadlessConsole headless;
+  LoadGamePictures();
+  SmallWorld();
+  world.catalogue[13][0] = {' ', ' ', ' ', ' ', ' ', ' ', 'T', 'i', 'p', ' ', ' ', ' ', ' ', ' ', ' '};
+  world.players[1].position = {6, 5, 2};
+  world.players[2].position = {6, 5, 2};
+  world.tips[1] = {6, 5, 2};
+  console::ScriptRandom({DrawFor(0)});
+  play.meetingFlag = 0;
+  MoveTips();
+  EXPECT_EQ(BigCellText(14, 23, 15), "   BLANKO IS   ");
+  EXPECT_EQ(BigCellText(14, 61, 15), "      TIP      ");
   EXPECT_EQ(play.meetingFlag, 0) << "the views report into a flag of MoveTips' own";
 }
