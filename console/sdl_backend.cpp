@@ -18,7 +18,7 @@ namespace {
 
 constexpr char WindowTitle[] = "SNORVELS 3 : The Long Chase";
 // How long an idle key poll rests waiting for an event, so a waiting program uses no core.
-constexpr int IdleWaitMilliseconds = 4;
+constexpr int IdleWaitMilliseconds = 8;
 
 // Seconds since local midnight when the program started, so the clock reads like the
 // old one (and seeds differ from run to run) but runs on monotonically past midnight.

@@ -63,9 +63,11 @@ Bytes WellFormedFile(const FileLayout& layout) {
     std::copy(picture.begin(), picture.end(), data.begin() + static_cast<long>(k * layout.stride));
   }
   if (layout.stride == FigureSlotBytes) data.resize(console::PictureBytes(layout.width, layout.height));
-  Bytes file = {0xFD, 0, 0xA0, 0, 0, static_cast<std::uint8_t>(data.size() & 0xFF),
-                static_cast<std::uint8_t>(data.size() >> 8)};
-  file.insert(file.end(), data.begin(), data.end());
+  Bytes file(HeaderBytes + data.size());
+  const std::uint8_t header[HeaderBytes] = {0xFD, 0, 0xA0, 0, 0, static_cast<std::uint8_t>(data.size() & 0xFF),
+                                            static_cast<std::uint8_t>(data.size() >> 8)};
+  std::copy(header, header + HeaderBytes, file.begin());
+  std::copy(data.begin(), data.end(), file.begin() + HeaderBytes);
   return file;
 }
 

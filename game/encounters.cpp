@@ -28,7 +28,7 @@ bool IsRooftrouble(int roamer) { return roamer <= LastRooftrouble; }
 
 bool Present(const Position& tip) { return tip.x + tip.y + tip.floor > 0; }
 
-// 2 when both players share the room, as player 2's view then shows the meeting anyway.
+// 2 when both players share the room: player 2's view then draws the meeting on both halves.
 int PlayerInRoom(const Position& room) {
   int found = 0;
   if (room == world.players[1].position) found = 1;

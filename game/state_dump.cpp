@@ -11,7 +11,7 @@
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The shortest decimal that reads back as the same float, so 0.1f dumps as 0.1.
 double DecimalOf(float value) {

@@ -2,12 +2,11 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "screens/colours.h"
 #include "screens/key_wait.h"
 #include "world/play_state.h"
 
 namespace {
-
-constexpr int White = 15;
 
 // One text row each, from row 1 down. Player 1's caps start in column 1, player 2's in
 // player2Column; a row without player 2's text is ended by player 1's. Each label stands

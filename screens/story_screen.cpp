@@ -4,18 +4,12 @@
 #include "console/cp437.h"
 #include "present/bitmap_text.h"
 #include "present/picture_store.h"
+#include "screens/colours.h"
 #include "screens/key_overview.h"
 #include "screens/key_wait.h"
 #include "world/play_state.h"
 
 namespace {
-
-constexpr int Green = 2;
-constexpr int Red = 4;
-constexpr int DarkGrey = 8;
-constexpr int LightRed = 12;
-constexpr int Yellow = 14;
-constexpr int White = 15;
 
 // The portraits stand left and right of the list of floors.
 constexpr int BlankoHiTechPortrait = 22;

@@ -5,6 +5,6 @@
 // SNORVELS in letters five text rows high, from the cursor's row in column 1; the cursor
 // ends one row below the logo.
 void PrintLogo();
-// THE LONG CHASE in letters two rows high, from the cursor's row; the cursor ends one row
-// below it.
+// THE LONG CHASE in letters two rows high, black in white blocks, from the cursor's row;
+// the cursor ends one row below it.
 void PrintSubtitle();

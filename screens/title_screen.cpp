@@ -2,15 +2,11 @@
 
 #include "console/console.h"
 #include "present/picture_store.h"
+#include "screens/colours.h"
 #include "screens/key_wait.h"
 #include "screens/title_logo.h"
 
 namespace {
-
-constexpr int Red = 4;
-constexpr int DarkGrey = 8;
-constexpr int Yellow = 14;
-constexpr int White = 15;
 
 constexpr int MakerRow = 5, MakerColumn = 30;
 constexpr int LogoRow = 8;
@@ -92,9 +88,9 @@ void PrintTitleTexts() {
   }
 }
 
-// Each band's open ends are closed by a line across it, so that a Paint fills the band and
-// nothing else. The lower band has no line at its upper end: it runs into the upper band,
-// whose outer arc closes it.
+// Each band lies between two arcs; a line across the band closes each open end, so that a
+// Paint fills the band and nothing else. The lower band needs no line at its upper end: it
+// runs into the upper band, whose outer arc closes it.
 void DrawRedThree() {
   console::DrawArc(UpperBowl.x, UpperBowl.y, OuterRadius, Red, 4.4, 2.5);
   console::DrawArc(UpperBowl.x, UpperBowl.y, InnerRadius, Red, 4.4, 2.5);

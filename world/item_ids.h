@@ -32,6 +32,3 @@ constexpr std::int16_t BoobytrapInDoos = 31;
 constexpr std::int16_t Boobytrap = 32;         // armed
 constexpr std::int16_t MollermollerShown = 33; // a Mollermoller in the room; never lies in it
 constexpr std::int16_t MagischeSpiegel = 34;
-
-// Picture n of the PictureBank shows ItemId n - 5.
-constexpr int PictureOf(std::int16_t itemId) { return itemId + 5; }

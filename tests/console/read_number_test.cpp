@@ -22,7 +22,9 @@ TEST(ParseNumberAnswer, AcceptsExactlyOneNumber) {
   for (const Case& c : cases) {
     double value = -7;
     EXPECT_EQ(ParseNumberAnswer(c.line, value), c.accepted) << '"' << c.line << '"';
-    if (c.accepted) EXPECT_DOUBLE_EQ(value, c.value) << '"' << c.line << '"';
+    if (c.accepted) {
+      EXPECT_DOUBLE_EQ(value, c.value) << '"' << c.line << '"';
+    }
   }
   double value = 0;
   EXPECT_FALSE(ParseNumberAnswer(std::string(AnswerLimit + 1, '1'), value)) << "overlong";

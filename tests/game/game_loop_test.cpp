@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "game/game_loop.h"
 #include "play_world.h"
 #include "support/headless.h"
@@ -69,6 +70,7 @@ TEST_F(GameLoopTimers, EachTimerKeepsItsOwnInterval) {
 }
 
 TEST_F(GameLoopTimers, TheWallElixirEndsAfterThreeSeconds) {
+  backend().Advance(1);
   world.players[1].wallElixirSince = console::ClockSeconds();
   world.players[2].wallElixirSince = console::ClockSeconds() + 1;
   backend().Advance(2.9);
@@ -115,6 +117,28 @@ TEST_F(IdlePass, AKeyOfNobodyStillRefreshesTheStatusLineAndRunsTheRoomChecks) {
   EXPECT_EQ(BigCellText(2, 28, 2), "47");
   EXPECT_TRUE(play.status[1].trapped);
   EXPECT_EQ(console::Utf8FromCp437(CellText(11, 21, 2)), "──");
+}
+
+class StartOfGame : public PlayTest {};
+
+TEST_F(StartOfGame, BothViewsAreDrawnAndTheGameStateStartsAfresh) {
+  world.players[1].position = world.players[2].position = At(5, 5, 2);
+  world.players[1].wallElixirSince = world.players[2].wallElixirSince = 0.5;
+  play.status[1] = {true, 3, 2, true, -1, true, 4, true};
+  play.meetingFlag = 1;
+  backend().Advance(100);
+  StartGame();
+  EXPECT_EQ(BigCellText(14, 6, 15), "   BLANKO IS   ");
+  EXPECT_EQ(BigCellText(14, 44, 15), "  ROWDELL IS   ");
+  EXPECT_EQ(play.meetingFlag, 0) << "a meeting drawn at the start is not remembered";
+  EXPECT_EQ(play.status[1].selectedColumn, 1);
+  EXPECT_EQ(play.status[1].selectedRow, 1);
+  EXPECT_FALSE(play.status[1].trapped);
+  EXPECT_EQ(world.players[1].wallElixirSince, 0);
+  EXPECT_EQ(world.players[2].wallElixirSince, 0);
+  EXPECT_EQ(play.supplyTimer, console::ClockSeconds());
+  EXPECT_EQ(play.roamerTimer, console::ClockSeconds());
+  EXPECT_EQ(play.tipTimer, console::ClockSeconds());
 }
 
 class EndOfGame : public PlayTest {};

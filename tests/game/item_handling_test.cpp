@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class ItemHandling : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
+    backend().Advance(1);  // the elixir takes the time of use, which is never 0 in play
     Together();
   }
   static void Together() {

@@ -61,12 +61,16 @@ TEST(KeyTable, MovementActionsWalkTheirWay) {
   for (const Case& c : cases) EXPECT_EQ(DirectionOf(c.action), c.heading);
 }
 
+namespace {
+
 class KeyDispatch : public PlayTest {};
 
-// A crossroads on floor 2 with stairwells both ways, and open rooms all round it.
+// Open to all four sides and both stairwells.
 void Crossroads(const Position& centre) {
   Room(centre, OpenNorth | OpenEast | OpenSouth | OpenWest | StairsUp | StairsDown);
 }
+
+}  // namespace
 
 TEST_F(KeyDispatch, WalkingKeysMoveTheirPlayerOnly) {
   struct Case {

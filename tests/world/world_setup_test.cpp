@@ -36,15 +36,23 @@ void ExpectBuildingInvariants(bool noZeroCells, const std::string& what) {
         const std::int16_t cell = world.maze[f][y][x];
         SCOPED_TRACE(what + " cell " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(f));
         ASSERT_EQ(cell & ~(ExitBits | Dark), 0);
-        if (noZeroCells) ASSERT_NE(cell, 0);
+        if (noZeroCells) {
+          ASSERT_NE(cell, 0);
+        }
         for (std::int16_t d = West; d <= Up; ++d) {
           if (AtEdge({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(f)}, d)) {
             ASSERT_EQ(cell & DirectionBit(d), 0) << "leads out of the building";
           }
         }
-        if (x < Columns) ASSERT_EQ((cell & OpenEast) != 0, (world.maze[f][y][x + 1] & OpenWest) != 0);
-        if (y < Rows) ASSERT_EQ((cell & OpenSouth) != 0, (world.maze[f][y + 1][x] & OpenNorth) != 0);
-        if (f < Floors) ASSERT_EQ((cell & StairsUp) != 0, (world.maze[f + 1][y][x] & StairsDown) != 0);
+        if (x < Columns) {
+          ASSERT_EQ((cell & OpenEast) != 0, (world.maze[f][y][x + 1] & OpenWest) != 0);
+        }
+        if (y < Rows) {
+          ASSERT_EQ((cell & OpenSouth) != 0, (world.maze[f][y + 1][x] & OpenNorth) != 0);
+        }
+        if (f < Floors) {
+          ASSERT_EQ((cell & StairsUp) != 0, (world.maze[f + 1][y][x] & StairsDown) != 0);
+        }
       }
     }
   }
@@ -136,9 +144,15 @@ TEST(SetUpWorld, ExtremeSettingsEndQuicklyAndKeepTheRules) {
         }
       }
     }
-    if (c.stair == 0) EXPECT_EQ(stairs, 0) << c.name;
-    if (c.dark == 1) EXPECT_EQ(dark, CellCount) << c.name;
-    if (c.dark == 0) EXPECT_EQ(dark, 0) << c.name;
+    if (c.stair == 0) {
+      EXPECT_EQ(stairs, 0) << c.name;
+    }
+    if (c.dark == 1) {
+      EXPECT_EQ(dark, CellCount) << c.name;
+    }
+    if (c.dark == 0) {
+      EXPECT_EQ(dark, 0) << c.name;
+    }
   }
 }
 

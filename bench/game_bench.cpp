@@ -1,0 +1,74 @@
+// The game loop on a set-up building: a pass that handles one key (dispatch, the player's
+// view, the status line, the room checks) and an idle pass (a key poll and the timer tests).
+// Run from the build folder, where the picture files are.
+#include <benchmark/benchmark.h>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/headless_backend.h"
+#include "game/game_loop.h"
+#include "present/game_screen.h"
+#include "present/picture_store.h"
+#include "world/play_state.h"
+#include "world/world.h"
+#include "world/world_setup.h"
+
+namespace {
+
+// A headless console with the built-in building set up and the game screen drawn. The timers
+// are set beyond any clock reading, so no timed event falls into a measurement.
+class GameOnScreen {
+ public:
+  GameOnScreen() : backend_(Settings()) {
+    console::UseBackend(&backend_);
+    console::SetGraphicsMode();
+    LoadPictures();
+    world = World{};
+    GameOptions& o = world.options;
+    o.turnChance = 0.1f;
+    o.roamerStepSeconds = o.tipStepSeconds = 0.5f;
+    o.avoidDeadEnds = true;
+    o.passageChance = 0.5f;
+    o.stairChance = 0.2f;
+    o.darkChance = 0.05f;
+    console::SeedRandom(1);
+    SetUpWorld();
+    DrawGameScreen();
+    StartGame();
+    play.supplyTimer = play.roamerTimer = play.tipTimer = 1e300;
+  }
+  ~GameOnScreen() { console::UseBackend(nullptr); }
+
+ private:
+  static console::HeadlessSettings Settings() {
+    console::HeadlessSettings settings;
+    settings.endWhenScriptRunsOut = false;
+    return settings;
+  }
+  console::HeadlessBackend backend_;
+};
+
+// Player 1 steps east and back west by turns (or bumps into a wall), from the start room.
+void HandledKey(benchmark::State& state) {
+  GameOnScreen game;
+  const Position start = world.players[1].position;
+  bool east = true;
+  for (auto _ : state) {
+    console::PushKey(east ? "d" : "a");
+    benchmark::DoNotOptimize(RunGamePass());
+    east = !east;
+    if (east) {
+      world.players[1].position = start;
+      world.players[1].lives = 6;
+    }
+  }
+}
+BENCHMARK(HandledKey)->Unit(benchmark::kMicrosecond);
+
+void IdlePass(benchmark::State& state) {
+  GameOnScreen game;
+  for (auto _ : state) benchmark::DoNotOptimize(RunGamePass());
+}
+BENCHMARK(IdlePass)->Unit(benchmark::kNanosecond);
+
+}  // namespace

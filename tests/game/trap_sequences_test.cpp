@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "game/encounters.h"
+#include "play_world.h"
+#include "support/headless.h"
+#include "world/item_ids.h"
+#include "world/play_state.h"
+#include "world/world.h"
+
+namespace {
+
+// Rowdell at (5, 5, 2) and a room east of it to step out into and back from; Blanko far off.
+class TrapSequences : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    Room(At(5, 5, 2), OpenEast | OpenNorth);
+    Room(At(6, 5, 2), OpenWest);
+    Room(At(5, 4, 2), OpenSouth);
+    world.players[1].position = At(5, 5, 2);
+  }
+  static std::string RoomBoxRow(int row, int column) { return console::Utf8FromCp437(CellText(row, column, 4)); }
+};
+
+}  // namespace
+
+TEST_F(TrapSequences, ABagagezuigerUnpackedWaitsUntilItsOwnerComesBack) {
+  world.players[1].inventory[1] = BagagezuigerInDoos;
+  world.players[1].inventory[2] = Fakkel;
+  world.players[1].inventory[3] = Levenselyxer;
+  world.players[1].torchLit = true;
+  play.status[1].divingSuit = true;
+
+  Press("TAB TAB");  // open the inventory, unpack it here
+  EXPECT_EQ(ItemCell(At(5, 5, 2)), Bagagezuiger);
+  EXPECT_EQ(play.status[1].bagState, 1) << "the room check passes over its owner";
+  Press("d");
+  EXPECT_EQ(play.status[1].bagState, 0);
+  Press("a");
+  EXPECT_EQ(play.status[1].bagState, -1);
+  EXPECT_EQ(ItemCell(At(5, 5, 2)), Nothing);
+  EXPECT_EQ(BigCellText(8, 10, 24), "BAGAGEZUIGER OP JE RUG !");
+  EXPECT_FALSE(world.players[1].torchLit);
+  EXPECT_FALSE(play.status[1].divingSuit);
+
+  Press("` d TAB");  // the torch in slot 2: refused, and the inventory closes
+  EXPECT_EQ(world.players[1].inventory[2], Fakkel);
+  EXPECT_FALSE(play.status[1].inventoryMode);
+  EXPECT_EQ(CellText(2, 23, 1), "B");
+  Press("` d TAB");  // the cursor stayed at slot 2; the Levenselyxer in slot 3 takes it off
+  EXPECT_EQ(world.players[1].inventory[3], Nothing);
+  EXPECT_EQ(play.status[1].bagState, 0);
+  EXPECT_EQ(world.players[1].lives, 6);
+  EXPECT_EQ(BigCellText(8, 10, 24), std::string(24, ' '));
+  EXPECT_EQ(CellText(2, 23, 1), " ");
+}
+
+TEST_F(TrapSequences, ASecondBagagezuigerIsAbsorbedTheSameWay) {
+  play.status[1].bagState = -1;
+  ItemCell(At(6, 5, 2)) = Bagagezuiger;
+  world.players[1].torchLit = true;
+  Press("d");
+  EXPECT_EQ(ItemCell(At(6, 5, 2)), Nothing);
+  EXPECT_EQ(play.status[1].bagState, -1);
+  EXPECT_FALSE(world.players[1].torchLit);
+  EXPECT_EQ(BigCellText(8, 10, 24), "BAGAGEZUIGER OP JE RUG !");
+}
+
+TEST_F(TrapSequences, AValdeurSetHoldsItsOwnerOnlyAfterTheyLeftAndCameBack) {
+  world.players[1].inventory[1] = InstantTrapdoor;
+  Press("TAB TAB");
+  EXPECT_EQ(ItemCell(At(5, 5, 2)), Valdeur);
+  EXPECT_FALSE(play.status[1].trapped);
+  Press("d a");
+  EXPECT_TRUE(play.status[1].trapped);
+  EXPECT_EQ(RoomBoxRow(11, 20), " ── ");
+  EXPECT_EQ(console::Utf8FromCp437(CellText(12, 20, 5)), "│  │ ");
+  EXPECT_EQ(RoomBoxRow(13, 20), " ── ");
+
+  // Neither walking nor the elixir gets a held player out.
+  world.players[1].wallElixirSince = console::ClockSeconds();
+  Press("d w x e c");
+  EXPECT_EQ(world.players[1].position, At(5, 5, 2));
+  EXPECT_TRUE(play.status[1].trapped);
+  EXPECT_EQ(CellText(2, 22, 1), "V");
+}
+
+TEST_F(TrapSequences, ARooftroubleArrivingFreesBothPlayers) {
+  ItemCell(At(5, 5, 2)) = Valdeur;
+  world.players[2].position = At(5, 4, 2);
+  Press("DOWN");  // Blanko joins Rowdell; the checks after the key hold both
+  EXPECT_TRUE(play.status[1].trapped);
+  EXPECT_TRUE(play.status[2].trapped);
+
+  // Rooftrouble 1 walks in from the east.
+  world.roamers[1] = {At(6, 5, 2), West};
+  for (int r = 2; r <= RoamerCount; ++r) world.roamers[r].position = At(9, 9, 1);
+  world.options.turnChance = 0;
+  RoamerStep();
+  EXPECT_EQ(world.roamers[1].position, At(5, 5, 2));
+  EXPECT_EQ(ItemCell(At(5, 5, 2)), Nothing);
+  EXPECT_FALSE(play.status[1].trapped);
+  EXPECT_FALSE(play.status[2].trapped);
+  // The room's openings north and east show again on both halves; its real walls stay.
+  EXPECT_EQ(RoomBoxRow(11, 20), "    ");
+  EXPECT_EQ(console::Utf8FromCp437(CellText(12, 20, 4)), "│   ");
+  EXPECT_EQ(RoomBoxRow(13, 20), " ── ");
+  EXPECT_EQ(RoomBoxRow(11, 58), "    ");
+  EXPECT_EQ(console::Utf8FromCp437(CellText(12, 58, 4)), "│   ");
+  EXPECT_EQ(BigCellText(14, 23, 15), "  ROOFTROUBLE  ");
+  EXPECT_EQ(BigCellText(14, 61, 15), "  ROOFTROUBLE  ");
+
+  Press("d");
+  EXPECT_EQ(world.players[1].position, At(6, 5, 2));
+}
+
+TEST_F(TrapSequences, AValdeurRemovedWithNobodyThereFreesAndDrawsNothing) {
+  ItemCell(At(8, 8, 2)) = Valdeur;
+  world.roamers[1] = {At(8, 8, 2), West};  // cannot move: it works where it stands
+  for (int r = 2; r <= RoamerCount; ++r) world.roamers[r].position = At(9, 9, 1);
+  play.status[1].trapped = true;  // held somewhere else
+  const std::string before(reinterpret_cast<const char*>(console::Framebuffer()), 640 * 480);
+  RoamerStep();
+  EXPECT_EQ(ItemCell(At(8, 8, 2)), Nothing);
+  EXPECT_TRUE(play.status[1].trapped);
+  EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(console::Framebuffer()), 640 * 480));
+}
