@@ -33,14 +33,16 @@ void CheckGrids(const decltype(World::maze)& mazeAtStart, Faults& faults) {
     for (int y = 0; y <= Rows; ++y) {
       for (int x = 0; x <= Columns; ++x) {
         const int item = world.items[f][y][x];
-        const std::string cell = Text(Position{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                                               static_cast<std::int16_t>(f)});
+        const auto cell = [&] {
+          return Text(Position{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                               static_cast<std::int16_t>(f)});
+        };
         // Index 0 of each axis is storage, never a room: anything there came from a
         // position outside the building.
         if (f == 0 || y == 0 || x == 0) {
-          if (item != Nothing || world.maze[f][y][x] != 0) faults.Add("storage cell " + cell + " was written");
+          if (item != Nothing || world.maze[f][y][x] != 0) faults.Add("storage cell " + cell() + " was written");
         } else if (!CanLieInARoom(item)) {
-          faults.Add("room " + cell + " holds ItemId " + std::to_string(item));
+          faults.Add("room " + cell() + " holds ItemId " + std::to_string(item));
         }
       }
     }
