@@ -6,32 +6,18 @@
 
 #include "console/console.h"
 #include "console/frame_conversion.h"
-#include "console/headless_backend.h"
+#include "bench/bench_console.h"
 
 namespace {
 
-struct Headless {
-  Headless() : backend(Settings()) {
-    console::UseBackend(&backend);
-    console::SetGraphicsMode();
-  }
-  ~Headless() { console::UseBackend(nullptr); }
-  static console::HeadlessSettings Settings() {
-    console::HeadlessSettings settings;
-    settings.endWhenScriptRunsOut = false;
-    return settings;
-  }
-  console::HeadlessBackend backend;
-};
-
 void IdlePollKey(benchmark::State& state) {
-  Headless headless;
+  BenchConsole console;
   for (auto _ : state) benchmark::DoNotOptimize(console::PollKey());
 }
 BENCHMARK(IdlePollKey);
 
 void PrintTextRow(benchmark::State& state) {
-  Headless headless;
+  BenchConsole console;
   const std::string row(80, 'W');
   for (auto _ : state) {
     console::Locate(5, 1);
@@ -41,7 +27,7 @@ void PrintTextRow(benchmark::State& state) {
 BENCHMARK(PrintTextRow);
 
 void PutPicture69x58(benchmark::State& state) {
-  Headless headless;
+  BenchConsole console;
   std::vector<std::uint8_t> colours(69 * 58);
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(i % 16);
   const std::vector<std::uint8_t> picture = console::EncodePicture(69, 58, colours.data());
@@ -50,7 +36,7 @@ void PutPicture69x58(benchmark::State& state) {
 BENCHMARK(PutPicture69x58);
 
 void ConvertFrame(benchmark::State& state) {
-  Headless headless;
+  BenchConsole console;
   std::vector<std::uint32_t> argb(console::ScreenWidth * console::ScreenHeight);
   for (auto _ : state) {
     console::ConvertFrameToArgb(console::Framebuffer(), argb.data());

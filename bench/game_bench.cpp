@@ -5,7 +5,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "bench/bench_console.h"
 #include "game/game_loop.h"
 #include "present/game_screen.h"
 #include "present/picture_store.h"
@@ -19,9 +19,7 @@ namespace {
 // are set beyond any clock reading, so no timed event falls into a measurement.
 class GameOnScreen {
  public:
-  GameOnScreen() : backend_(Settings()) {
-    console::UseBackend(&backend_);
-    console::SetGraphicsMode();
+  GameOnScreen() {
     LoadPictures();
     world = World{};
     GameOptions& o = world.options;
@@ -37,15 +35,9 @@ class GameOnScreen {
     StartGame();
     play.supplyTimer = play.roamerTimer = play.tipTimer = 1e300;
   }
-  ~GameOnScreen() { console::UseBackend(nullptr); }
 
  private:
-  static console::HeadlessSettings Settings() {
-    console::HeadlessSettings settings;
-    settings.endWhenScriptRunsOut = false;
-    return settings;
-  }
-  console::HeadlessBackend backend_;
+  BenchConsole console_;  // first, so the console is open before the constructor body runs
 };
 
 // Player 1 steps east and back west by turns (or bumps into a wall), from the start room.

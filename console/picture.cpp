@@ -11,6 +11,15 @@ int RowBytes(int width) { return (width + 7) / 8; }
 
 int ReadWord(const std::uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
 
+// The colour of pixel x of a picture row: one bit from each of the four plane runs.
+int PlaneColour(const std::uint8_t* row, int rowBytes, int x) {
+  int colour = 0;
+  for (int plane = 0; plane < 4; ++plane) {
+    if (row[plane * rowBytes + x / 8] & (0x80 >> (x % 8))) colour |= 1 << plane;
+  }
+  return colour;
+}
+
 }  // namespace
 
 std::size_t PictureBytes(int width, int height) {
@@ -47,11 +56,7 @@ bool DecodePicture(const std::uint8_t* picture, std::size_t size, int& width, in
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = picture + 4 + static_cast<std::size_t>(y) * 4 * rowBytes;
     for (int x = 0; x < width; ++x) {
-      int colour = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        if (row[plane * rowBytes + x / 8] & (0x80 >> (x % 8))) colour |= 1 << plane;
-      }
-      colours[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(colour);
+      colours[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(PlaneColour(row, rowBytes, x));
     }
   }
   return true;
@@ -66,10 +71,7 @@ void PutPicture(int x, int y, const std::uint8_t* picture, std::size_t size, Put
   for (int r = 0; r < height; ++r) {
     const std::uint8_t* row = picture + 4 + static_cast<std::size_t>(r) * 4 * rowBytes;
     for (int c = 0; c < width; ++c) {
-      int colour = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        if (row[plane * rowBytes + c / 8] & (0x80 >> (c % 8))) colour |= 1 << plane;
-      }
+      int colour = PlaneColour(row, rowBytes, c);
       if (action == PutAction::InvertedCopy) colour = 15 - colour;
       screen.pixels[y + r][x + c] = static_cast<std::uint8_t>(colour);
     }

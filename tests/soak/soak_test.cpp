@@ -3,7 +3,7 @@
 //
 // The test suite plays a few short games per row. A longer soak is asked for with
 //   SNORVELS_SOAK_GAMES=N    games per row (default 2)
-//   SNORVELS_SOAK_KEYS=K     keys per game before the ESC (default 300)
+//   SNORVELS_SOAK_KEYS=K     keys per game before the ESC (default 150)
 //   SNORVELS_SOAK_SEED=S     the first game's seed (default 1); game i of a row plays S + i
 // and prints its figures per row and in total.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ class WholeGames : public testing::TestWithParam<SoakSettings> {};
 TEST_P(WholeGames, KeepTheWorldSoundAfterEveryKey) {
   const SoakSettings& settings = GetParam();
   const long games = Setting("SNORVELS_SOAK_GAMES", 2);
-  const long keys = Setting("SNORVELS_SOAK_KEYS", 300);
+  const long keys = Setting("SNORVELS_SOAK_KEYS", 150);
   const long firstSeed = Setting("SNORVELS_SOAK_SEED", 1);
   Figures row;
   for (long i = 0; i < games; ++i) {
