@@ -6,7 +6,7 @@
 #include "console/cp437.h"
 #include "game/counters.h"
 #include "game/items.h"
-#include "game/random_draws.h"
+#include "world/random_draws.h"
 #include "game/sweeps.h"
 #include "present/bitmap_text.h"
 #include "present/picture_store.h"

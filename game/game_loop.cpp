@@ -7,7 +7,7 @@
 #include "game/items.h"
 #include "game/movement.h"
 #include "game/player_actions.h"
-#include "game/random_draws.h"
+#include "world/random_draws.h"
 #include "present/game_screen.h"
 #include "present/player_view.h"
 #include "world/item_ids.h"

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "game/counters.h"
-#include "game/random_draws.h"
+#include "world/random_draws.h"
 #include "game/sweeps.h"
 #include "present/picture_store.h"
 #include "present/screen_places.h"

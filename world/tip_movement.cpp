@@ -1,7 +1,7 @@
 #include "world/tip_movement.h"
 
-#include "console/console.h"
 #include "present/player_view.h"
+#include "world/random_draws.h"
 #include "world/world.h"
 
 namespace {
@@ -19,7 +19,7 @@ void MoveTips() {
   for (int t = 1; t <= TipCount; ++t) {
     Position& tip = world.tips[t];
     if (!Present(tip)) continue;
-    const std::int16_t direction = TipDirections[static_cast<int>(console::Random() * 10.0f)];
+    const std::int16_t direction = TipDirections[WholeDraw(10)];
     if (CanStep(tip, direction)) tip = Stepped(tip, direction);
     if (tip == world.players[1].position) DrawPlayerView(1, meetingFlag);
     if (tip == world.players[2].position) DrawPlayerView(2, meetingFlag);

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "world/built_in_world.h"
 #include "world/item_ids.h"
+#include "world/random_draws.h"
 #include "world/world.h"
 
 namespace {
@@ -13,14 +14,9 @@ namespace {
 constexpr int SealedRoomTries = 10000;
 constexpr int DeadEndTries = 100;
 
-std::int16_t Draw(int n) { return static_cast<std::int16_t>(console::Random() * static_cast<float>(n)); }
-
 void PlaceTips() {
   for (int t = 1; t <= TipCount; ++t) {
-    Position& tip = world.tips[t];
-    tip.x = static_cast<std::int16_t>(Draw(Columns) + 1);
-    tip.y = static_cast<std::int16_t>(Draw(Rows) + 1);
-    tip.floor = static_cast<std::int16_t>(Draw(Floors) + 1);
+    world.tips[t] = RandomRoom();
   }
 }
 
@@ -118,7 +114,7 @@ std::int16_t PickRandomItem() {
       {95, Vleermuis},         {99, BoobytrapInDoos},    {100, Boobytrap},
       {101, MagischeSpiegel},
   };
-  const int r = Draw(102);
+  const int r = WholeDraw(102);
   for (const Share& share : Shares) {
     if (r <= share.lastR) return share.item;
   }

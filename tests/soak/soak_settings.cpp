@@ -20,7 +20,7 @@ const std::vector<SoakSettings> Table = {
     {"no_dead_end_avoidance_nothing_open_all_dark",
      {{'6', ""}, {'7', "0"}, {'8', "0"}, {'9', "100"}, {'1', "0"}, {'2', "0"}}},
     {"fractional_answers",
-     {{'1', "12.5"}, {'2', "0.001"}, {'3', "98.75"}, {'7', "99.5"}, {'8', "0.5"}, {'9', "33.3"}}},
+     {{'1', "12.5"}, {'2', "0.75"}, {'3', "98.75"}, {'7', "99.5"}, {'8', "0.5"}, {'9', "33.3"}}},
 };
 
 float Answer(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }

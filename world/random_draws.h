@@ -1,4 +1,4 @@
-// The game's random draws: whole numbers and rooms, each from console::Random.
+// Random draws: whole numbers and rooms, each from console::Random.
 #pragma once
 
 #include "world/world.h"

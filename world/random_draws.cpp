@@ -1,4 +1,4 @@
-#include "game/random_draws.h"
+#include "world/random_draws.h"
 
 #include "console/console.h"
 
