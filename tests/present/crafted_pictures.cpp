@@ -46,9 +46,12 @@ Bytes StridedData(const std::vector<Bytes>& list, std::size_t stride) {
 
 Bytes PictureFile(const Bytes& data, std::optional<std::size_t> announcedLength) {
   const std::size_t length = announcedLength.value_or(data.size());
-  Bytes file = {0xFD, 0x00, 0xA0, 0x00, 0x00,
-                static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)};
-  file.insert(file.end(), data.begin(), data.end());
+  const std::uint8_t header[] = {0xFD, 0x00, 0xA0, 0x00, 0x00, static_cast<std::uint8_t>(length & 0xFF),
+                                 static_cast<std::uint8_t>(length >> 8)};
+  // Sized at once and filled by copy: GCC 12 misreads an insert behind a 7-byte list.
+  Bytes file(sizeof header + data.size());
+  std::copy(std::begin(header), std::end(header), file.begin());
+  std::copy(data.begin(), data.end(), file.begin() + sizeof header);
   return file;
 }
 
