@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/png_file.h"
+#include "console/stop_signals.h"
 
 namespace console {
 
@@ -25,6 +26,7 @@ HeadlessBackend::~HeadlessBackend() {
 }
 
 void HeadlessBackend::AtPoll(bool idle) {
+  EndIfStopSignalled();
   clock_ += PollSeconds;
   if (!idle) return;
   if (waiting_) {
@@ -72,6 +74,7 @@ void HeadlessBackend::WriteFile(const ScriptLine& line) {
 }
 
 void HeadlessBackend::WaitUntil(double clock) {
+  EndIfStopSignalled();
   if (clock > clock_) clock_ = clock;
 }
 

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/key_script.h"
+#include "console/stop_signals.h"
 
 namespace console {
 namespace {
@@ -135,6 +136,7 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
       settings.toneLogPath = arguments.toneLog;
       settings.dumpState = parts.dumpState;
       HeadlessBackend backend(std::move(settings));
+      CatchStopSignals();
       return RunOn(backend, parts);
     }
     std::unique_ptr<Backend> window = parts.openWindow ? parts.openWindow(arguments.window) : nullptr;

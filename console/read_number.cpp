@@ -36,8 +36,8 @@ bool ParseNumberAnswer(std::string_view line, double& value) {
   while (end > begin && line[end - 1] == ' ') --end;
   const std::string_view text = line.substr(begin, end - begin);
   value = 0;
-  if (text.empty()) return true;
   if (line.size() > AnswerLimit) return false;
+  if (text.empty()) return true;
 
   std::size_t i = 0;
   if (text[i] == '+' || text[i] == '-') ++i;

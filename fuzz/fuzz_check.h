@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/headless_backend.h"
@@ -38,15 +39,18 @@ class FuzzConsole {
   std::unique_ptr<console::HeadlessBackend> backend_;
 };
 
-// Sends standard error to /dev/null until the object goes; the messages of expected stops
-// would otherwise bury the fuzzer's own report.
-class QuietErrors {
+// Takes what the program writes on standard error until the object goes, so the messages
+// of the stops an input provokes can be checked and do not bury the fuzzer's own report.
+class CapturedErrors {
  public:
-  QuietErrors();
-  ~QuietErrors();
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
+  CapturedErrors();
+  ~CapturedErrors();
+  CapturedErrors(const CapturedErrors&) = delete;
+  CapturedErrors& operator=(const CapturedErrors&) = delete;
+  // What was written so far.
+  std::string Text();
 
  private:
+  std::FILE* file_ = nullptr;
   int saved_ = -1;
 };

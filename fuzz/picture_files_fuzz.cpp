@@ -3,7 +3,8 @@
 // Input: byte 0 picks the file (0 PLAATJES.ZV ... 4 CHARSET.ZV, modulo 5); byte 1, when its
 // top bit is set, names in its low five bits the other files that are missing; the rest is
 // the file. What must hold whatever the bytes:
-//   - a missing file stops the load with status 1, anything else loads without a stop;
+//   - a missing file stops the load with status 1 naming it; a file that is there either
+//     loads or stops the load the same way, naming it;
 //   - every filled slot holds a whole picture with pixels that fits the slot, and it is the
 //     picture at that slot's stride in the file's data part; every empty slot is all zeros;
 //   - the slots of the other files hold exactly what those files give on their own, and
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <stdlib.h>
@@ -105,6 +108,10 @@ Folder& TheFolder() {
     FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "a temporary folder");
     made->path = pattern;
     for (int f = 0; f < FileCount; ++f) made->files[f] = WellFormedFile(Files[f]);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(TheFolder().path, ignored);
+    });
     return made;
   }();
   return *folder;
@@ -122,23 +129,30 @@ void PlaceWellFormed(Folder& folder, FileIndex file) {
   folder.wellFormed[file] = true;
 }
 
-// Loads the folder under a fresh headless console; returns the status a run would end with.
-int LoadFolder(const Folder& folder) {
+struct LoadOutcome {
+  int status = 0;
+  std::string errors;  // what the load wrote on standard error
+};
+
+// Loads the folder under a fresh headless console, as a run would at its start.
+LoadOutcome LoadFolder(const Folder& folder) {
   FuzzConsole console;
-  QuietErrors quiet;
+  CapturedErrors errors;
+  LoadOutcome outcome;
   try {
     LoadPicturesFrom(folder.path);
   } catch (const console::ProgramEnd& end) {
-    return end.status;
+    outcome.status = end.status;
   }
-  return 0;
+  outcome.errors = errors.Text();
+  return outcome;
 }
 
 void MakeReference(Folder& folder) {
   static bool made = false;
   if (made) return;
   for (int f = 0; f < FileCount; ++f) PlaceWellFormed(folder, static_cast<FileIndex>(f));
-  FUZZ_CHECK(LoadFolder(folder) == 0, "the well-formed files load");
+  FUZZ_CHECK(LoadFolder(folder).status == 0, "the well-formed files load");
   folder.reference = pictures;
   made = true;
 }
@@ -272,12 +286,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const int status = LoadFolder(folder);
+  const LoadOutcome outcome = LoadFolder(folder);
   if (missing != 0) {
-    FUZZ_CHECK(status == 1, "a missing file stops the load with status 1");
+    int first = 0;
+    while ((missing & (1 << first)) == 0) ++first;
+    // The files load in the order of the table, so a bad file read before the first
+    // missing one may be what stops the load.
+    const bool namesMissing = outcome.errors.find(Files[first].name) != std::string::npos;
+    const bool namesEarlierBadFile = file < first && outcome.errors.find(Files[file].name) != std::string::npos;
+    FUZZ_CHECK(outcome.status == 1, "a missing file stops the load with status 1");
+    FUZZ_CHECK(namesMissing || namesEarlierBadFile, "the stop names the first file missing");
     return 0;
   }
-  FUZZ_CHECK(status == 0, "a file that is there loads without a stop, whatever it holds");
+  // Whether a file that is there but holds no usable picture stops the run is the loader's
+  // choice; a stop must name the file.
+  if (outcome.status != 0) {
+    FUZZ_CHECK(outcome.status == 1, "a bad file is a fatal stop");
+    FUZZ_CHECK(outcome.errors.find(Files[file].name) != std::string::npos, "the stop names the file");
+    return 0;
+  }
   CheckFuzzedSlots(file, DataPart(bytes, length));
   CheckOtherSlots(file, folder.reference);
   CheckDrawing(file);

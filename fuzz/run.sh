@@ -28,10 +28,12 @@ max_len() {
 
 make -s -C "$root" deps
 sh "$root/tools/install-packages.sh" clang libclang-rt-14-dev
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DSNORVELS_FUZZ=ON -DSNORVELS_BENCHMARKS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target fuzzers -j "$(nproc)"
 
+passed=0
 failed=0
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
@@ -40,7 +42,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   echo "== $target: ${seconds}s"
   set +e
-  # -runs=-1 with a time bound; leaks count as failures like any other fault.
+  # Bounded by time alone; a leak fails like any other fault.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/fuzz_$target" "$corpus" "$root/fuzz/corpus/$target" \
     -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 -rss_limit_mb=2048 \
@@ -49,11 +51,14 @@ for target in "${targets[@]}"; do
   set -e
   grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" | sed 's/^/   /' || true
   grep -E 'stat::(number_of_executed_units|peak_rss_mb)' "$log" | sed 's/^/   /' || true
-  if [ $status -ne 0 ]; then
-    failed=1
+  if [ $status -eq 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
     echo "   FAILED (status $status); the input is in $crashes:"
     ls "$crashes" | sed 's/^/     /'
     grep -E 'ERROR|\.cpp:[0-9]+:' "$log" | head -20 | sed 's/^/   /'
   fi
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[ $failed -eq 0 ]

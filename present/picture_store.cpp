@@ -99,9 +99,45 @@ void PutSlot(const PictureBankOf<SlotBytes, Slots>& bank, int slot, int x, int y
   console::PutPicture(x, y, bank.bytes[slot].data(), SlotBytes, action);
 }
 
+// The largest picture each bank's places on the screen have room for.
+struct PictureRoom {
+  int width, height;
+};
+constexpr PictureRoom PictureBankRoom{72, PictureHeight};  // the selection frame runs round 69 x 58
+constexpr PictureRoom FigureRoom{16, 16};                  // inside the RoomBox
+constexpr PictureRoom GlyphRoom{8, 16};                    // one text cell
+
+template <std::size_t SlotBytes, std::size_t Slots>
+void RequireSlots(const PictureBankOf<SlotBytes, Slots>& bank, int first, int last, PictureRoom room,
+                  const char* name, const std::string& folder) {
+  for (int slot = first; slot <= last; ++slot) {
+    const std::string number = std::to_string(slot - first + 1);  // counted within the file
+    const std::string folderName = " (in " + FolderName(folder) + ")";
+    if (!bank.filled[slot]) console::FatalStop("Bad picture file", name + (" lacks picture " + number) + folderName);
+    const int width = ReadWord(&bank.bytes[slot][0]), height = ReadWord(&bank.bytes[slot][2]);
+    if (width > room.width || height > room.height) {
+      console::FatalStop("Bad picture file", name + (" holds picture " + number + " of " + std::to_string(width) +
+                                                    " x " + std::to_string(height) + ", larger than " +
+                                                    std::to_string(room.width) + " x " + std::to_string(room.height)) +
+                                                 folderName);
+    }
+  }
+}
+
 }  // namespace
 
-void LoadPictures() { LoadPicturesFrom("."); }
+void LoadPictures() {
+  LoadPicturesFrom(".");
+  RequireWholePictureSet(".");
+}
+
+void RequireWholePictureSet(const std::string& folder) {
+  RequireSlots(pictures.pictureBank, FirstPicture, LastFirstFilePicture, PictureBankRoom, "PLAATJES.ZV", folder);
+  RequireSlots(pictures.pictureBank, FirstSecondFilePicture, PictureCount, PictureBankRoom, "PLAATJE2.ZV", folder);
+  RequireSlots(pictures.figureBank, Player1Figure, Player1Figure, FigureRoom, "POP1.ZV", folder);
+  RequireSlots(pictures.figureBank, Player2Figure, Player2Figure, FigureRoom, "POP2.ZV", folder);
+  RequireSlots(pictures.glyphBank, FirstGlyph, GlyphCount, GlyphRoom, "CHARSET.ZV", folder);
+}
 
 void LoadPicturesFrom(const std::string& folder) {
   EmptyBank(pictures.pictureBank);

@@ -50,6 +50,9 @@ void LoadPictures();
 // slots: a picture that is cut short, has no pixels or is too large for its slot leaves the
 // slot empty, and a data part longer than the file's slots is read no further.
 void LoadPicturesFrom(const std::string& folder);
+// Stops the run with "Bad picture file" and the file's name unless every picture, figure
+// and glyph is there and no larger than its place on the screen has room for.
+void RequireWholePictureSet(const std::string& folder);
 
 // Every draw below draws nothing for a slot that was never filled.
 // Draws PictureBank picture n (1..39, else "Illegal function call") with its top-left

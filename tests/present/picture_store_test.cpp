@@ -231,6 +231,46 @@ TEST(MissingPictureFile, StopsTheRunNamingTheFileAndTheFolder) {
   }
 }
 
+// The game refuses to start on a picture set that lost a picture or holds one too large for
+// its place; the loader alone would leave the slot empty or draw off the screen mid-game.
+TEST(DamagedPictureSet, StopsTheRunNamingTheFile) {
+  const Bytes whole = PictureFile(StridedData(GamePictures(1, 27), PictureStride));
+  const Bytes cutShort(whole.begin(), whole.begin() + 3000);  // one picture and a bit
+  const struct {
+    const char* what;
+    const char* file;
+    Bytes bytes;
+    const char* message;
+  } cases[] = {
+      {"an empty file", "CHARSET.ZV", {}, "CHARSET.ZV"},
+      {"a header cut short", "POP2.ZV", {0xFD, 0, 0}, "POP2.ZV"},
+      {"a data part cut short", "PLAATJES.ZV", cutShort, "PLAATJES.ZV lacks picture 2"},
+      {"a picture wider than its place", "PLAATJE2.ZV",
+       PictureFile(StridedData({CraftedPicture(28, 2000, 1)}, PictureStride)), "of 2000 x 1"},
+      {"a figure larger than the room box", "POP1.ZV", PictureFile(CraftedPicture(1, 16, 20)), "of 16 x 20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PictureFolder folder;
+    folder.WriteGameFiles();
+    folder.Write(c.file, c.bytes);
+    const RunOutcome outcome = RunAndCatchStop([&] {
+      LoadPicturesFrom(folder.path());
+      RequireWholePictureSet(folder.path());
+    });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find("Bad picture file"), std::string::npos) << outcome.errors;
+    EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << outcome.errors;
+  }
+  const PictureFolder complete;
+  complete.WriteGameFiles();
+  EXPECT_EQ(RunAndCatchStop([&] {
+              LoadPicturesFrom(complete.path());
+              RequireWholePictureSet(complete.path());
+            }).status,
+            0);
+}
+
 class PictureDrawing : public testing::Test {
  protected:
   void SetUp() override { LoadCraftedPictures(); }

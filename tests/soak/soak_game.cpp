@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -73,6 +77,14 @@ bool SameOptions(const GameOptions& a, const GameOptions& b) {
          a.generateMaze == b.generateMaze && a.avoidDeadEnds == b.avoidDeadEnds &&
          near(a.passageChance, b.passageChance) && near(a.stairChance, b.stairChance) &&
          near(a.darkChance, b.darkChance);
+}
+
+std::string Described(const GameOptions& o) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%g %g %g %d %d %d %g %g %g", o.turnChance, o.roamerStepSeconds,
+                o.tipStepSeconds, o.randomItems, o.generateMaze, o.avoidDeadEnds, o.passageChance,
+                o.stairChance, o.darkChance);
+  return text;
 }
 
 // Each row of the table gets keys of its own from the same game seeds.
@@ -146,7 +158,10 @@ class SoakBackend : public console::HeadlessBackend {
     started_ = true;
     std::memcpy(mazeAtStart_, world.maze, sizeof world.maze);
     gameStart_ = nextKeyAt_ = Now();
-    if (!SameOptions(world.options, expected_)) Stop("the options typed did not reach the game");
+    if (!SameOptions(world.options, expected_)) {
+      Stop("the game runs with the options " + Described(world.options) + ", not the ones typed, " +
+           Described(expected_));
+    }
     CheckWorld();
   }
 
@@ -172,8 +187,8 @@ class SoakBackend : public console::HeadlessBackend {
     } else {
       const KeyTable& table = TheKeyTable();
       const std::size_t k = pick_(random_);
-      // Now and then the machine stalls for a while, as during a long tone: every overdue
-      // timer must fire once, not once per interval missed.
+      // Now and then the machine stalls for a while, as during a long tone, and every timer
+      // falls far behind.
       if (std::uniform_int_distribution<int>(0, 199)(random_) == 0) {
         Advance(std::uniform_real_distribution<double>(1, 600)(random_));
       }

@@ -72,7 +72,7 @@ TEST_P(WholeGames, KeepTheWorldSoundAfterEveryKey) {
   Print(settings.name, row);
 }
 
-INSTANTIATE_TEST_SUITE_P(SettingsTable, WholeGames, testing::ValuesIn(SoakSettingsTable()),
+INSTANTIATE_TEST_SUITE_P(Soak, WholeGames, testing::ValuesIn(SoakSettingsTable()),
                          [](const testing::TestParamInfo<SoakSettings>& row) { return row.param.name; });
 
 }  // namespace
