@@ -8,6 +8,7 @@
 #include "present/bitmap_text.h"
 #include "present/picture_store.h"
 #include "present/screen_places.h"
+#include "world/item_ids.h"
 #include "world/world.h"
 
 namespace {
@@ -15,13 +16,6 @@ namespace {
 constexpr int TextColour = 15;
 constexpr int WallColour = 15;
 constexpr int SeeThroughWallColour = 8;  // a closed inner wall while the anti-wall elixir works
-
-// The ItemIds and catalogue entries the view names itself.
-constexpr std::int16_t Nothing = 0;
-constexpr std::int16_t TipItem = 13;
-constexpr std::int16_t DarkRoomEntry = 25;
-constexpr std::int16_t Boobytrap = 32;
-constexpr std::int16_t MagicMirror = 34;
 
 constexpr std::string_view BlankLine = "               ";
 constexpr std::string_view TipLine = "      Tip      ";
@@ -78,9 +72,9 @@ void PrintCoordinates(int player, const Position& at) {
 }
 
 void DrawDarkRoom(int player) {
-  const int picture = ItemPicture(DarkRoomEntry);
-  DrawItemSlot(player, picture, NameLine(DarkRoomEntry, 0), NameLine(DarkRoomEntry, 1));
-  DrawFixtureSlot(player, picture, NameLine(DarkRoomEntry, 0), NameLine(DarkRoomEntry, 1));
+  const int picture = ItemPicture(DarkRoomShown);
+  DrawItemSlot(player, picture, NameLine(DarkRoomShown, 0), NameLine(DarkRoomShown, 1));
+  DrawFixtureSlot(player, picture, NameLine(DarkRoomShown, 0), NameLine(DarkRoomShown, 1));
 }
 
 // A half shows the other character in both of its slots.
@@ -101,7 +95,7 @@ void DrawRoomItem(int player, std::int16_t& item) {
   DrawItemSlot(player, NothingPicture, NameLine(Nothing, 0), NameLine(Nothing, 1));
   DrawFixtureSlot(player, ItemPicture(item), NameLine(item, 0), NameLine(item, 1));
   // Both struck the player on entering the room; they are seen once, then gone.
-  if (item == Boobytrap || item == MagicMirror) item = Nothing;
+  if (item == Boobytrap || item == MagischeSpiegel) item = Nothing;
 }
 
 // A Tip stands in front of whatever the FixtureSlot held, the other player's portrait too.
@@ -109,7 +103,7 @@ void DrawTips(int player, const Position& at) {
   for (int tip = 1; tip <= TipCount; ++tip) {
     const Position& tipAt = world.tips[tip];
     const bool caught = tipAt == Position{};
-    if (!caught && tipAt == at) DrawFixtureSlot(player, ItemPicture(TipItem), TipLine, BlankLine);
+    if (!caught && tipAt == at) DrawFixtureSlot(player, ItemPicture(TipShown), TipLine, BlankLine);
   }
 }
 
