@@ -95,6 +95,17 @@ class PlayerView : public testing::Test {
     world.players[1].position = Room1;
     world.players[2].position = Room2;
   }
+  // A fresh screen and world with the player alone in one room of these CellFlags.
+  static void DrawAlone(int player, Position at, std::int16_t flags, double elixirSince) {
+    console::ClearScreen();
+    world = World{};
+    NameItems();
+    world.players[player].position = at;
+    world.players[3 - player].position = {9, 9, 1};
+    world.players[player].wallElixirSince = elixirSince;
+    MazeCell(at) = flags;
+    Draw(player);
+  }
   static std::int16_t Draw(int player, std::int16_t flag = 0) {
     DrawPlayerView(player, flag);
     return flag;
@@ -324,14 +335,7 @@ TEST_F(PlayerView, WallsShowClosedSidesGreyWhereTheElixirLetsThePlayerThrough) {
   const std::string vertical = console::Cp437("│"), horizontal = console::Cp437("──");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    console::ClearScreen();
-    world = World{};
-    NameItems();
-    world.players[c.player].position = c.at;
-    world.players[3 - c.player].position = {9, 9, 1};
-    world.players[c.player].wallElixirSince = c.elixirSince;
-    MazeCell(c.at) = c.flags;
-    Draw(c.player);
+    DrawAlone(c.player, c.at, c.flags, c.elixirSince);
     const int offset = 38 * (c.player - 1);
     const struct {
       int row, column;
@@ -381,14 +385,7 @@ TEST_F(PlayerView, TheStairSignShowsTheWaysOffTheFloorInTheSouthWallsColour) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    console::ClearScreen();
-    world = World{};
-    NameItems();
-    world.players[c.player].position = c.at;
-    world.players[3 - c.player].position = {9, 9, 1};
-    world.players[c.player].wallElixirSince = c.elixirSince;
-    MazeCell(c.at) = c.flags;
-    Draw(c.player);
+    DrawAlone(c.player, c.at, c.flags, c.elixirSince);
     const int column = 24 + 38 * (c.player - 1);
     EXPECT_EQ(CellCharacter(12, column), c.sign);
     EXPECT_EQ(CellColour(12, column), c.colour);

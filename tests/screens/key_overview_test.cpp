@@ -6,11 +6,10 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "intro_run.h"
+#include "screens/colours.h"
 #include "support/headless.h"
 
 namespace {
-
-constexpr int White = 15;
 
 struct KeyRow {
   int row;

@@ -11,16 +11,11 @@
 #include "intro_run.h"
 #include "present/picture_store.h"
 #include "screens/story_screen.h"
+#include "screens/colours.h"
 #include "support/headless.h"
 #include "world/play_state.h"
 
 namespace {
-
-constexpr int Green = 2;
-constexpr int Red = 4;
-constexpr int DarkGrey = 8;
-constexpr int LightRed = 12;
-constexpr int Yellow = 14;
 
 struct Piece {
   int colour;

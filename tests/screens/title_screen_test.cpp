@@ -13,15 +13,10 @@
 #include "intro_run.h"
 #include "present/picture_store.h"
 #include "screens/title_screen.h"
+#include "screens/colours.h"
 #include "support/headless.h"
 
 namespace {
-
-constexpr int Black = 0;
-constexpr int Red = 4;
-constexpr int DarkGrey = 8;
-constexpr int Yellow = 14;
-constexpr int White = 15;
 
 struct Rect {
   int left, top, width, height;
