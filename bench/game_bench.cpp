@@ -9,7 +9,7 @@
 #include "game/game_loop.h"
 #include "present/game_screen.h"
 #include "present/picture_store.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 #include "world/world_setup.h"
 

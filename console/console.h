@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_codes.h"
+
 namespace console {
 
 constexpr int ScreenWidth = 640;
@@ -86,10 +88,7 @@ bool DecodePicture(const std::uint8_t* picture, std::size_t size, int& width, in
 // ---- keyboard -----------------------------------------------------------------------------
 // Never waits: "" when no key is buffered, one character, or NUL plus the key's scan code.
 std::string PollKey();
-// Scan codes that follow the NUL of an extended key.
-constexpr char ScanUp = 72, ScanDown = 80, ScanLeft = 75, ScanRight = 77, ScanPageUp = 73,
-               ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83, ScanHome = 71,
-               ScanEnd = 79, ScanF1 = 59;
+// The key codes are named in console/key_codes.h.
 // Reads one number: prints the prompt and "? ", echoes typed characters (Backspace edits),
 // ends at Enter. An empty line gives 0; a line that is not exactly one number prints
 // "Redo from start" on the next row and asks again.

@@ -1,6 +1,6 @@
 #include "console/sdl_keys.h"
 
-#include "console/console.h"
+#include "console/key_codes.h"
 
 namespace console {
 namespace {
@@ -23,19 +23,19 @@ constexpr CharacterKey CharacterKeys[] = {
     {SDL_SCANCODE_NONUSBACKSLASH, '\\', '|'}, {SDL_SCANCODE_SEMICOLON, ';', ':'},
     {SDL_SCANCODE_APOSTROPHE, '\'', '"'}, {SDL_SCANCODE_COMMA, ',', '<'},
     {SDL_SCANCODE_PERIOD, '.', '>'},     {SDL_SCANCODE_SLASH, '/', '?'},
-    {SDL_SCANCODE_SPACE, ' ', ' '},      {SDL_SCANCODE_RETURN, '\r', '\r'},
-    {SDL_SCANCODE_KP_ENTER, '\r', '\r'}, {SDL_SCANCODE_ESCAPE, 27, 27},
-    {SDL_SCANCODE_TAB, '\t', '\t'},      {SDL_SCANCODE_BACKSPACE, '\b', '\b'},
+    {SDL_SCANCODE_SPACE, ' ', ' '},      {SDL_SCANCODE_RETURN, KeyEnter, KeyEnter},
+    {SDL_SCANCODE_KP_ENTER, KeyEnter, KeyEnter}, {SDL_SCANCODE_ESCAPE, KeyEsc, KeyEsc},
+    {SDL_SCANCODE_TAB, KeyTab, KeyTab},  {SDL_SCANCODE_BACKSPACE, KeyBackspace, KeyBackspace},
     {SDL_SCANCODE_KP_DIVIDE, '/', '/'},  {SDL_SCANCODE_KP_MULTIPLY, '*', '*'},
     {SDL_SCANCODE_KP_MINUS, '-', '-'},   {SDL_SCANCODE_KP_PLUS, '+', '+'},
 };
 
-struct ExtendedKey {
+struct NavigationKey {
   SDL_Scancode scancode;
   char scanCode;
 };
 
-constexpr ExtendedKey NavigationKeys[] = {
+constexpr NavigationKey NavigationKeys[] = {
     {SDL_SCANCODE_UP, ScanUp},         {SDL_SCANCODE_DOWN, ScanDown},
     {SDL_SCANCODE_LEFT, ScanLeft},     {SDL_SCANCODE_RIGHT, ScanRight},
     {SDL_SCANCODE_PAGEUP, ScanPageUp}, {SDL_SCANCODE_PAGEDOWN, ScanPageDown},
@@ -59,8 +59,6 @@ constexpr KeypadKey KeypadKeys[] = {
     {SDL_SCANCODE_KP_5, 0, '5'},
 };
 
-std::string Extended(char scanCode) { return std::string{'\0', scanCode}; }
-
 }  // namespace
 
 std::string KeyFromScancode(SDL_Scancode scancode, SDL_Keymod modifiers) {
@@ -70,20 +68,20 @@ std::string KeyFromScancode(SDL_Scancode scancode, SDL_Keymod modifiers) {
     return std::string(1, static_cast<char>((capital ? 'A' : 'a') + (scancode - SDL_SCANCODE_A)));
   }
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    return Extended(static_cast<char>(ScanF1 + (scancode - SDL_SCANCODE_F1)));
+    return ExtendedKey(static_cast<char>(ScanF1 + (scancode - SDL_SCANCODE_F1)));
   }
   for (const CharacterKey& key : CharacterKeys) {
     if (key.scancode == scancode) return std::string(1, shift ? key.shifted : key.plain);
   }
-  for (const ExtendedKey& key : NavigationKeys) {
-    if (key.scancode == scancode) return Extended(key.scanCode);
+  for (const NavigationKey& key : NavigationKeys) {
+    if (key.scancode == scancode) return ExtendedKey(key.scanCode);
   }
   for (const KeypadKey& key : KeypadKeys) {
     if (key.scancode != scancode) continue;
     // As on a PC: Num Lock (or Shift against it) gives the digit, otherwise the cursor block.
     const bool digits = ((modifiers & KMOD_NUM) != 0) != shift;
     if (digits) return std::string(1, key.digit);
-    return key.scanCode != 0 ? Extended(key.scanCode) : "";
+    return key.scanCode != 0 ? ExtendedKey(key.scanCode) : "";
   }
   return "";
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

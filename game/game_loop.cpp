@@ -11,8 +11,8 @@
 #include "present/game_screen.h"
 #include "present/player_view.h"
 #include "world/item_ids.h"
-#include "world/play_state.h"
-#include "world/tip_movement.h"
+#include "game/play_state.h"
+#include "game/tip_movement.h"
 #include "world/world.h"
 
 namespace {
@@ -136,7 +136,7 @@ bool RunGamePass() {
   key = UpperCased(key);
   const KeyBinding binding = BindingOf(key);
   if (binding.player != 0) PlayerKey(binding.player, binding.action);
-  RefreshStatusLine();
+  RefreshStatusLineOfPlay();
   // Lives change only while a key is handled; a lost game ends before the room checks.
   if (SomeoneLost()) return false;
   RoomChecks();

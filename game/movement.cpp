@@ -7,7 +7,7 @@
 #include "present/picture_store.h"
 #include "present/screen_places.h"
 #include "world/item_ids.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

@@ -6,12 +6,18 @@
 #include "game/game_loop.h"
 #include "present/game_screen.h"
 #include "present/picture_store.h"
+#include "screens/key_overview.h"
 #include "screens/story_screen.h"
 #include "screens/title_screen.h"
-#include "world/options_screen.h"
-#include "world/play_state.h"
+#include "screens/options_screen.h"
+#include "game/play_state.h"
 #include "world/world.h"
 #include "world/world_setup.h"
+
+void ShowScreen(std::string_view name, void (*screen)()) {
+  shownScreen = name;
+  screen();
+}
 
 void RunSnorvels() {
   world = World{};
@@ -19,16 +25,14 @@ void RunSnorvels() {
   console::SetGraphicsMode();
   console::SeedRandom(console::StartingSeed());
   LoadPictures();
-  shownScreen = "title";
-  ShowTitleScreen();
-  ShowStoryAndKeys();  // names the story and keys screens itself
-  shownScreen = "options";
-  RunOptionsScreen();
-  shownScreen = "setup";
-  SetUpWorld();
-  shownScreen = "game";
-  DrawGameScreen();
-  RunGame();
-  shownScreen = "closing";
-  ShowClosingScreen();
+  ShowScreen("title", ShowTitleScreen);
+  ShowScreen("story", ShowStory);
+  ShowScreen("keys", ShowKeyOverview);
+  ShowScreen("options", RunOptionsScreen);
+  ShowScreen("setup", SetUpWorld);
+  ShowScreen("game", [] {
+    DrawGameScreen();
+    RunGame();
+  });
+  ShowScreen("closing", ShowClosingScreen);
 }

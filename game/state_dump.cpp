@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "console/console.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "present/bitmap_text.h"
 #include "present/picture_store.h"
 #include "present/screen_places.h"
-#include "world/play_state.h"
 #include "world/world.h"
 
 namespace {
@@ -149,9 +148,9 @@ void PrintLives(int player) {
   PrintBig(RightAligned, console::NumberText(world.players[player].lives));
 }
 
-void PrintArmourCount(int player) {
+void PrintArmourCount(int player, const StatusMarks& marks) {
   console::Locate(ArmourRow, ArmourEndColumn(player));
-  PrintBig(RightAligned, console::NumberText(play.status[player].armourCount));
+  PrintBig(RightAligned, console::NumberText(marks.armourCount));
 }
 
 void DrawEmptyArmourCounters() {
@@ -192,20 +191,18 @@ void DrawGameScreen() {
   DrawEmptyInventories();
 }
 
-void RefreshStatusLine() {
-  const PlayerStatus& status1 = play.status[1];
-  const PlayerStatus& status2 = play.status[2];
+void RefreshStatusLine(const StatusMarks& status1, const StatusMarks& status2) {
   const Player& player1 = world.players[1];
   const Player& player2 = world.players[2];
   PrintLives(1);
   PrintLives(2);
-  PrintArmourCount(1);
-  PrintArmourCount(2);
+  PrintArmourCount(1, status1);
+  PrintArmourCount(2, status2);
   console::SetColour(HeldColour);
   PrintStatusLetter(TrappedColumn(1), status1.trapped, "V");
   PrintStatusLetter(TrappedColumn(2), status2.trapped, "V");
-  PrintStatusLetter(BagColumn(1), status1.bagState != 0, "B");
-  PrintStatusLetter(BagColumn(2), status2.bagState != 0, "B");
+  PrintStatusLetter(BagColumn(1), status1.bagged, "B");
+  PrintStatusLetter(BagColumn(2), status2.bagged, "B");
   console::SetColour(GearColour);
   PrintStatusLetter(ElixirColumn(1), player1.wallElixirSince != 0, "M");
   PrintStatusLetter(ElixirColumn(2), player2.wallElixirSince != 0, "M");

@@ -4,7 +4,6 @@
 #include "console/cp437.h"
 #include "screens/colours.h"
 #include "screens/key_wait.h"
-#include "world/play_state.h"
 
 namespace {
 
@@ -51,7 +50,6 @@ void PrintKeyRow(const KeyRow& row) {
 }  // namespace
 
 void ShowKeyOverview() {
-  shownScreen = "keys";
   console::ClearScreen();
   console::SetColour(White);
   for (const KeyRow& row : KeyRows) PrintKeyRow(row);

@@ -5,9 +5,7 @@
 #include "present/bitmap_text.h"
 #include "present/picture_store.h"
 #include "screens/colours.h"
-#include "screens/key_overview.h"
 #include "screens/key_wait.h"
-#include "world/play_state.h"
 
 namespace {
 
@@ -99,19 +97,13 @@ void PrintStoryLine(const StoryLine& line) {
   console::PrintLine();
 }
 
+}  // namespace
+
 void ShowStory() {
-  shownScreen = "story";
   console::ClearScreen();
   DrawPortraits();
   DrawTicketFrame();
   PrintHeadings();
   for (const StoryLine& line : StoryLines) PrintStoryLine(line);
   WaitForKey();
-}
-
-}  // namespace
-
-void ShowStoryAndKeys() {
-  ShowStory();
-  ShowKeyOverview();
 }

@@ -1,5 +1,4 @@
-// The story, laid out as an entrance ticket to the arena, then the key overview; each
-// waits for a key.
+// The story, laid out as an entrance ticket to the arena; it waits for a key.
 #pragma once
 
-void ShowStoryAndKeys();
+void ShowStory();

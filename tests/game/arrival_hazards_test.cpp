@@ -7,7 +7,7 @@
 #include "play_world.h"
 #include "present/picture_store.h"
 #include "world/item_ids.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

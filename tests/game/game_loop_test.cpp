@@ -6,7 +6,7 @@
 #include "play_world.h"
 #include "support/headless.h"
 #include "world/item_ids.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "console/key_script.h"
 #include "game/player_actions.h"
 #include "play_world.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

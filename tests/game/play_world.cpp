@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "game/game_loop.h"
 #include "support/headless.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world_setup.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "present/game_screen.h"
 #include "present/picture_store.h"
 #include "support/headless.h"
-#include "world/play_state.h"
 #include "world/world.h"
 
 namespace {
@@ -20,7 +19,6 @@ class GameScreen : public testing::Test {
   void SetUp() override {
     LoadCraftedPictures();
     world = World{};
-    play = PlayState{};
     world.players[1].lives = 6;
     world.players[2].lives = 6;
   }
@@ -134,17 +132,17 @@ TEST_F(GameScreen, LivesGrowToTheLeftOfTheirLastColumn) {
 TEST_F(GameScreen, RefreshedNumbersLeaveNoDigitOfALongerOne) {
   world.players[1].lives = 12;
   world.players[2].lives = 10;
-  play.status[1].armourCount = 12;
-  play.status[2].armourCount = 3;
+  StatusMarks marks1{.armourCount = 12};
+  const StatusMarks marks2{.armourCount = 3};
   DrawGameScreen();
-  RefreshStatusLine();
+  RefreshStatusLine(marks1, marks2);
   EXPECT_EQ(BigCellText(2, 27, 3), " 12");
   EXPECT_EQ(BigCellText(2, 65, 3), " 10");
   EXPECT_EQ(BigCellText(7, 35, 3), " 12");
   EXPECT_EQ(BigCellText(7, 73, 3), "  3");
   world.players[1].lives = 9;
-  play.status[1].armourCount = 0;
-  RefreshStatusLine();
+  marks1.armourCount = 0;
+  RefreshStatusLine(marks1, marks2);
   EXPECT_EQ(BigCellText(2, 27, 3), "  9");
   EXPECT_EQ(BigCellText(7, 35, 3), "  0");
 }
@@ -152,27 +150,26 @@ TEST_F(GameScreen, RefreshedNumbersLeaveNoDigitOfALongerOne) {
 TEST_F(GameScreen, StatusLettersShowWhatHoldsOrHelpsThePlayer) {
   const struct {
     const char* name;
-    std::function<void(int player)> set;
+    std::function<void(int player, StatusMarks& marks)> set;
     int column;  // player 1's; player 2's is 38 further right
     char letter;
     int colour;
   } cases[] = {
-      {"held by a Valdeur", [](int p) { play.status[p].trapped = true; }, 22, 'V', 12},
-      {"a Bagagezuiger on the back", [](int p) { play.status[p].bagState = -1; }, 23, 'B', 12},
-      {"a Bagagezuiger just unpacked", [](int p) { play.status[p].bagState = 1; }, 23, 'B', 12},
-      {"the elixir taken", [](int p) { world.players[p].wallElixirSince = 2.5; }, 24, 'M', 14},
-      {"a diving suit", [](int p) { play.status[p].divingSuit = true; }, 25, 'D', 14},
-      {"a lit torch", [](int p) { world.players[p].torchLit = true; }, 26, 'F', 14},
+      {"held by a Valdeur", [](int, StatusMarks& m) { m.trapped = true; }, 22, 'V', 12},
+      {"a Bagagezuiger", [](int, StatusMarks& m) { m.bagged = true; }, 23, 'B', 12},
+      {"the elixir taken", [](int p, StatusMarks&) { world.players[p].wallElixirSince = 2.5; }, 24, 'M', 14},
+      {"a diving suit", [](int, StatusMarks& m) { m.divingSuit = true; }, 25, 'D', 14},
+      {"a lit torch", [](int p, StatusMarks&) { world.players[p].torchLit = true; }, 26, 'F', 14},
   };
   for (const auto& c : cases) {
     for (int player = 1; player <= 2; ++player) {
       SCOPED_TRACE(testing::Message() << c.name << ", player " << player);
-      play = PlayState{};
       world.players[1] = world.players[2] = Player{};
       DrawGameScreen();
-      c.set(player);
+      StatusMarks marks[3]{};
+      c.set(player, marks[player]);
       console::SetColour(3);
-      RefreshStatusLine();
+      RefreshStatusLine(marks[1], marks[2]);
       const int offset = 38 * (player - 1);
       EXPECT_EQ(CellCharacter(2, c.column + offset), c.letter);
       EXPECT_EQ(CellColour(2, c.column + offset), c.colour);
@@ -182,9 +179,8 @@ TEST_F(GameScreen, StatusLettersShowWhatHoldsOrHelpsThePlayer) {
       EXPECT_EQ(CellText(2, 22 + offset, 5), letters);
       EXPECT_EQ(CellText(2, 22 + otherOffset, 5), "     ");
       EXPECT_EQ(console::CurrentColour(), 15);
-      play = PlayState{};
       world.players[1] = world.players[2] = Player{};
-      RefreshStatusLine();
+      RefreshStatusLine({}, {});
       EXPECT_EQ(CellText(2, 22 + offset, 5), "     ");
     }
   }

@@ -13,7 +13,7 @@
 #include "present/game_screen.h"
 #include "present/player_view.h"
 #include "support/headless.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

@@ -2,19 +2,21 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "game/program_flow.h"
+#include "screens/key_overview.h"
 #include "screens/story_screen.h"
 #include "screens/title_screen.h"
 #include "support/headless.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 
 IntroRun RunIntroScreens(std::string_view script) {
   IntroRun run;
   RunWithScript(script, [&run] {
     LoadGamePictures();
-    shownScreen = "title";
-    ShowTitleScreen();
+    ShowScreen("title", ShowTitleScreen);
     run.colourAfterTitle = console::CurrentColour();
-    ShowStoryAndKeys();
+    ShowScreen("story", ShowStory);
+    ShowScreen("keys", ShowKeyOverview);
     run.colourAtEnd = console::CurrentColour();
     run.finished = true;
     run.keysLeft = !console::KeyBufferEmpty();

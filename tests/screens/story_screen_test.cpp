@@ -13,7 +13,7 @@
 #include "screens/story_screen.h"
 #include "screens/colours.h"
 #include "support/headless.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 
 namespace {
 
@@ -94,14 +94,11 @@ int LastFreeColumn(int row, int column, const std::vector<Rect>& portraits) {
 class StoryScreen : public testing::Test {
  protected:
   void SetUp() override {
-    shownScreen = "title";
-    ShowUntilWaiting(ShowStoryAndKeys);
+    ShowUntilWaiting(ShowStory);
   }
 };
 
 }  // namespace
-
-TEST_F(StoryScreen, NamesItselfTheStoryScreen) { EXPECT_EQ(shownScreen, "story"); }
 
 TEST_F(StoryScreen, EveryLineStandsAtItsRowAndColumnInItsColours) {
   const std::vector<Rect> portraits = PortraitRects();

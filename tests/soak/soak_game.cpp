@@ -17,7 +17,7 @@
 #include "console/key_script.h"
 #include "game/program_flow.h"
 #include "soak/world_invariants.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 #include "world/world.h"
 
 namespace {

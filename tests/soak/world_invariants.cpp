@@ -4,7 +4,7 @@
 #include <string>
 
 #include "world/item_ids.h"
-#include "world/play_state.h"
+#include "game/play_state.h"
 
 namespace {
 

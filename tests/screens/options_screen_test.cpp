@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "support/headless.h"
-#include "world/options_screen.h"
+#include "screens/options_screen.h"
 #include "world/world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/tip_movement.h"
+#include "game/tip_movement.h"
 
 #include "present/player_view.h"
 #include "world/random_draws.h"

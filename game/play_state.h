@@ -1,12 +1,13 @@
 // The game loop's own state: per player the inventory cursor, traps and armour, and the
-// loop's timers and MeetingFlag. It sits beside the World because the status line and the
-// views read it too. RunGame sets it up at the start of play; tests start afresh with
-// `play = PlayState{}`.
+// loop's timers and MeetingFlag. RunGame sets it up at the start of play; tests start afresh
+// with `play = PlayState{}`.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "present/game_screen.h"
 
 struct PlayerStatus {
   bool inventoryMode = false;
@@ -29,6 +30,11 @@ struct PlayState {
 
 extern PlayState play;
 
+// What the status line shows of this player's loop state.
+StatusMarks StatusMarksOf(int player);
+// RefreshStatusLine with both players' marks.
+void RefreshStatusLineOfPlay();
+
 // The screen the program shows now, as state dumps name it: title, story, keys, options,
-// setup, game or closing.
+// setup, game or closing. Only the program flow sets it.
 extern std::string_view shownScreen;

@@ -1,4 +1,4 @@
-#include "world/options_screen.h"
+#include "screens/options_screen.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "support/headless.h"
-#include "world/play_state.h"
-#include "world/tip_movement.h"
+#include "game/play_state.h"
+#include "game/tip_movement.h"
 #include "world/world.h"
 
 namespace {

@@ -1,4 +1,0 @@
-#include "world/play_state.h"
-
-PlayState play;
-std::string_view shownScreen = "title";
