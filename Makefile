@@ -1,7 +1,19 @@
 # The two commands of the README. Both install what is missing, then build.
 BUILD ?= build
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev nlohmann-json3-dev python3 xvfb
+# One package a line, so changes to the list merge cleanly.
+PACKAGES := \
+  cmake \
+  g++ \
+  make \
+  pkg-config \
+  libsdl2-dev \
+  libpng-dev \
+  libgtest-dev \
+  libgmock-dev \
+  libbenchmark-dev \
+  nlohmann-json3-dev \
+  python3 \
+  xvfb
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test build deps clean
