@@ -22,13 +22,9 @@ class GameOnScreen {
   GameOnScreen() {
     LoadPictures();
     world = World{};
-    GameOptions& o = world.options;
-    o.turnChance = 0.1f;
-    o.roamerStepSeconds = o.tipStepSeconds = 0.5f;
-    o.avoidDeadEnds = true;
-    o.passageChance = 0.5f;
-    o.stairChance = 0.2f;
-    o.darkChance = 0.05f;
+    // The default options but the built-in building and items, so every run plays the same.
+    world.options = DefaultOptions;
+    world.options.randomItems = world.options.generateMaze = false;
     console::SeedRandom(1);
     SetUpWorld();
     DrawGameScreen();

@@ -10,14 +10,11 @@ namespace {
 void SetOptions(bool generate, float passageChance, float stairChance) {
   world = World{};
   GameOptions& o = world.options;
-  o.turnChance = 0.1f;
-  o.roamerStepSeconds = o.tipStepSeconds = 0.5f;
+  o = DefaultOptions;
   o.randomItems = generate;
   o.generateMaze = generate;
-  o.avoidDeadEnds = true;
   o.passageChance = passageChance;
   o.stairChance = stairChance;
-  o.darkChance = 0.05f;
 }
 
 void SetUpGeneratedBuilding(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 
 namespace console {
 namespace {
@@ -15,14 +16,21 @@ struct NamedKey {
   char scanCode;
 };
 
+// F1 ... F10 are read by FunctionKey.
 constexpr NamedKey NamedKeys[] = {
-    {"ENTER", 13, 0},  {"ESC", 27, 0},          {"TAB", 9, 0},           {"SPACE", ' ', 0},
-    {"BACKSPACE", 8, 0}, {"UP", 0, ScanUp},     {"DOWN", 0, ScanDown},   {"LEFT", 0, ScanLeft},
+    {"ENTER", KeyEnter, 0},  {"ESC", KeyEsc, 0},    {"TAB", KeyTab, 0},      {"SPACE", ' ', 0},
+    {"BACKSPACE", KeyBackspace, 0}, {"UP", 0, ScanUp}, {"DOWN", 0, ScanDown}, {"LEFT", 0, ScanLeft},
     {"RIGHT", 0, ScanRight}, {"PGUP", 0, ScanPageUp}, {"PGDN", 0, ScanPageDown},
     {"INS", 0, ScanInsert}, {"DEL", 0, ScanDelete}, {"HOME", 0, ScanHome}, {"END", 0, ScanEnd},
-    {"F1", 0, 59}, {"F2", 0, 60}, {"F3", 0, 61}, {"F4", 0, 62}, {"F5", 0, 63},
-    {"F6", 0, 64}, {"F7", 0, 65}, {"F8", 0, 66}, {"F9", 0, 67}, {"F10", 0, 68},
 };
+
+// "F1" ... "F10", already upper-cased: the function key's number, else 0.
+int FunctionKey(std::string_view upper) {
+  for (int n = 1; n <= FunctionKeyCount; ++n) {
+    if (upper == "F" + std::to_string(n)) return n;
+  }
+  return 0;
+}
 
 std::vector<std::string_view> Tokens(std::string_view line) {
   std::vector<std::string_view> tokens;
@@ -66,7 +74,11 @@ bool KeyFromToken(std::string_view token, std::string& key) {
   const std::string upper = Upper(token);
   for (const NamedKey& named : NamedKeys) {
     if (named.name != upper) continue;
-    key = named.code != 0 ? std::string(1, named.code) : std::string{'\0', named.scanCode};
+    key = named.code != 0 ? std::string(1, named.code) : ExtendedKey(named.scanCode);
+    return true;
+  }
+  if (const int n = FunctionKey(upper); n != 0) {
+    key = ExtendedKey(ScanOfFunctionKey(n));
     return true;
   }
   return false;

@@ -26,13 +26,12 @@ constexpr std::string_view Usage =
     "  --mute             window: no sound\n"
     "  --help, --version\n";
 
-std::optional<double> seedOption;
-
 struct Arguments {
   bool headless = false;
   std::string script;
   std::string toneLog;
   WindowSettings window;
+  RunSettings run;
 };
 
 bool ParseNumber(const char* text, double& value) {
@@ -64,7 +63,7 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
     } else if (flag == "--tone-log" && hasValue) {
       arguments.toneLog = argv[++i];
     } else if (flag == "--seed" && hasValue && ParseNumber(argv[i + 1], number)) {
-      seedOption = number;
+      arguments.run.seed = number;
       ++i;
     } else if (flag == "--scale" && hasValue && ParseNumber(argv[i + 1], number) && number >= 1 &&
                number <= 16 && number == static_cast<int>(number)) {
@@ -99,10 +98,10 @@ bool ReadScript(const std::string& path, std::string& text) {
   return true;
 }
 
-int RunOn(Backend& backend, const ProgramParts& parts) {
+int RunOn(Backend& backend, const ProgramParts& parts, const RunSettings& settings) {
   UseBackend(&backend);
   try {
-    parts.run();
+    parts.run(settings);
     backend.AtProgramEnd();
   } catch (const ProgramEnd& end) {
     UseBackend(nullptr);
@@ -114,11 +113,10 @@ int RunOn(Backend& backend, const ProgramParts& parts) {
 
 }  // namespace
 
-double StartingSeed() { return seedOption ? *seedOption : ClockSeconds(); }
+double StartingSeed(const RunSettings& settings) { return settings.seed ? *settings.seed : ClockSeconds(); }
 
 int RunProgram(int argc, char** argv, const ProgramParts& parts) {
   Arguments arguments;
-  seedOption.reset();
   if (const int status = ParseArguments(argc, argv, arguments); status >= 0) return status;
 
   try {
@@ -137,7 +135,7 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
       settings.dumpState = parts.dumpState;
       HeadlessBackend backend(std::move(settings));
       CatchStopSignals();
-      return RunOn(backend, parts);
+      return RunOn(backend, parts, arguments.run);
     }
     std::unique_ptr<Backend> window = parts.openWindow ? parts.openWindow(arguments.window) : nullptr;
     if (!window) {
@@ -145,7 +143,7 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
                    "  snorvels --headless --script FILE\n";
       return 1;
     }
-    return RunOn(*window, parts);
+    return RunOn(*window, parts, arguments.run);
   } catch (const ProgramEnd& end) {
     return end.status;
   }

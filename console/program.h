@@ -20,16 +20,21 @@ struct WindowSettings {
   bool mute = false;
 };
 
+// What the command line tells the program itself, beside the choice of its backend.
+struct RunSettings {
+  std::optional<double> seed;  // --seed N
+};
+
 struct ProgramParts {
   // Opens the window; nullptr when there is no display.
   std::function<std::unique_ptr<Backend>(const WindowSettings&)> openWindow;
-  std::function<void()> run;                // the program itself
+  std::function<void(const RunSettings&)> run;  // the program itself
   std::function<std::string()> dumpState;   // the game state as JSON
 };
 
 int RunProgram(int argc, char** argv, const ProgramParts& parts);
 
 // The seed for the random numbers: the --seed value, else the clock.
-double StartingSeed();
+double StartingSeed(const RunSettings& settings);
 
 }  // namespace console

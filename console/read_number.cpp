@@ -75,8 +75,8 @@ double ReadNumber(std::string_view prompt) {
       const std::string key = PollKey();
       if (key.size() != 1) continue;  // no key, or an extended key
       const char c = key[0];
-      if (c == '\r') break;
-      if (c == '\b') {
+      if (c == KeyEnter) break;
+      if (c == KeyBackspace) {
         if (!answer.empty()) {
           answer.pop_back();
           EraseLastEcho();

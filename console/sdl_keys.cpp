@@ -68,7 +68,7 @@ std::string KeyFromScancode(SDL_Scancode scancode, SDL_Keymod modifiers) {
     return std::string(1, static_cast<char>((capital ? 'A' : 'a') + (scancode - SDL_SCANCODE_A)));
   }
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    return ExtendedKey(static_cast<char>(ScanF1 + (scancode - SDL_SCANCODE_F1)));
+    return ExtendedKey(ScanOfFunctionKey(1 + (scancode - SDL_SCANCODE_F1)));
   }
   for (const CharacterKey& key : CharacterKeys) {
     if (key.scancode == scancode) return std::string(1, shift ? key.shifted : key.plain);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int TextColour = 15;
 constexpr double FanfareTicks = 0.1;
 
 struct FarewellLine {

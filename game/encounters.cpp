@@ -26,8 +26,6 @@ constexpr std::string_view BagMessage = "bagagezuiger op je rug !";
 
 bool IsRooftrouble(int roamer) { return roamer <= LastRooftrouble; }
 
-bool Present(const Position& tip) { return tip.x + tip.y + tip.floor > 0; }
-
 // 2 when both players share the room: player 2's view then draws the meeting on both halves.
 int PlayerInRoom(const Position& room) {
   int found = 0;
@@ -114,9 +112,10 @@ void CatchSweep(int player) {
 }
 
 bool AllTipsCaught() {
-  int columns = 0;
-  for (int tip = 1; tip <= TipCount; ++tip) columns += world.tips[tip].x;
-  return columns == 0;
+  for (int tip = 1; tip <= TipCount; ++tip) {
+    if (TipInBuilding(world.tips[tip])) return false;
+  }
+  return true;
 }
 
 // Each Tip in the room is worth 10..25 lives. When the last one is caught, Tips 1 and 2
@@ -125,7 +124,7 @@ bool AllTipsCaught() {
 bool CatchTips(int player) {
   bool caught = false;
   for (int tip = 1; tip <= TipCount; ++tip) {
-    if (!Present(world.tips[tip]) || world.tips[tip] != world.players[player].position) continue;
+    if (!TipInBuilding(world.tips[tip]) || world.tips[tip] != world.players[player].position) continue;
     AddLives(player, 10 + WholeDraw(16));
     world.tips[tip] = Position{};
     CatchSweep(player);

@@ -8,6 +8,7 @@
 #include "game/movement.h"
 #include "game/player_actions.h"
 #include "world/random_draws.h"
+#include "present/bitmap_text.h"
 #include "present/game_screen.h"
 #include "present/player_view.h"
 #include "world/item_ids.h"
@@ -22,11 +23,10 @@ constexpr double ElixirSeconds = 3;
 constexpr int DrawsPerPlacement = 30;
 constexpr double SupplyBeepFrequency = 1000;
 constexpr double SupplyBeepTicks = 1;
-constexpr int TrapColour = 9;  // the Bagagezuiger's message
-constexpr int TextColour = 15;
-const std::string Esc = "\x1b";
+constexpr int TrapColour = console::LightBlue;  // the Bagagezuiger's message
 
-// The four weapons by their draw 0..3.
+// The four pieces of gear and the four weapons, each by its draw 0..3.
+constexpr std::int16_t SupplyGear[] = {BountyhunterDuikpak, SnorvelDuikpak, AntiMuurElixer, Fakkel};
 constexpr std::int16_t SupplyWeapons[] = {Zwaard, DoosSnorvelvoer, BountyhunterGeweer, Lasergeweer};
 
 // An event is due once its interval has passed since it last ran. It restarts from a fresh
@@ -74,7 +74,7 @@ void ApplyMeetingFlagRule(int presser) {
   if (play.meetingFlag == -1) {
     play.meetingFlag = 1;
   } else if (play.meetingFlag == 1) {
-    DrawPlayerView(3 - presser, play.meetingFlag);
+    DrawPlayerView(OtherPlayer(presser), play.meetingFlag);
     play.meetingFlag = 0;
   }
 }
@@ -140,7 +140,7 @@ bool RunGamePass() {
   // Lives change only while a key is handled; a lost game ends before the room checks.
   if (SomeoneLost()) return false;
   RoomChecks();
-  return key != Esc;
+  return key != std::string(1, console::KeyEsc);
 }
 
 void RunGame() {
@@ -153,7 +153,7 @@ void RunGame() {
 void SupplyDrop() {
   Position room;
   if (FindEmptyRoom(room)) ItemCell(room) = Levenselyxer;
-  if (FindEmptyRoom(room)) ItemCell(room) = static_cast<std::int16_t>(BountyhunterDuikpak + WholeDraw(4));
+  if (FindEmptyRoom(room)) ItemCell(room) = SupplyGear[WholeDraw(4)];
   if (FindEmptyRoom(room)) ItemCell(room) = SupplyWeapons[WholeDraw(4)];
   console::Tone(SupplyBeepFrequency, SupplyBeepTicks);
 }

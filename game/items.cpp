@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int FrameShown = 10;
-constexpr int FrameErased = 0;
+constexpr int FrameShown = console::LightGreen;
+constexpr int FrameErased = console::Black;
 constexpr double WeaponSweepTicks = 0.1;
 constexpr std::string_view BlankMessage = "                        ";  // 24 blanks
 
@@ -32,8 +32,6 @@ constexpr std::int16_t Player2TakeSet[] = {
     BagagezuigerInDoos, DoosSnorvelvoer, InstantTrapdoor, Levenselyxer, Lasergeweer,       SnorvelDuikpak,
     AntiMuurElixer,     Fakkel,          Schild,          MollerInDoos, SlapendeVleermuis, BoobytrapInDoos,
 };
-
-int Opponent(int player) { return 3 - player; }
 
 bool InTakeSet(int player, std::int16_t item) {
   if (player == 1) return std::ranges::find(Player1TakeSet, item) != std::end(Player1TakeSet);
@@ -75,7 +73,7 @@ void DropSelected(int player) {
 // Armour absorbs the whole hit; without it the hit takes 0 .. reach - 1 lives. The floor is
 // not compared, so a player straight above or below is hit as well.
 bool Hit(int user, int reach) {
-  const int target = Opponent(user);
+  const int target = OtherPlayer(user);
   const Position& from = world.players[user].position;
   const Position& at = world.players[target].position;
   if (from.x != at.x || from.y != at.y) return false;

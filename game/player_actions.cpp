@@ -1,40 +1,39 @@
 #include "game/player_actions.h"
 
-#include <string_view>
-
+#include "console/key_codes.h"
 #include "world/world.h"
 
 namespace {
 
-using namespace std::string_view_literals;
+using console::ExtendedKey;
 
 struct KeyEntry {
-  std::string_view key;  // as PollKey returns it, single characters already upper-cased
+  std::string key;  // as PollKey returns it, single characters already upper-cased
   KeyBinding binding;
 };
 
-// Player 1 plays on the letters at the left of the keyboard, player 2 on the cursor block,
-// whose keys come as a NUL and their scan code (H P K M I Q R S). Only the grave accent is
-// bound, not the tilde on the same key. ESC is the loop's own key and belongs to nobody.
-constexpr KeyEntry KeyTable[] = {
-    {"W"sv, {1, PlayerAction::North}},
-    {"X"sv, {1, PlayerAction::South}},
-    {"A"sv, {1, PlayerAction::West}},
-    {"D"sv, {1, PlayerAction::East}},
-    {"E"sv, {1, PlayerAction::FloorUp}},
-    {"C"sv, {1, PlayerAction::FloorDown}},
-    {"S"sv, {1, PlayerAction::Take}},
-    {"`"sv, {1, PlayerAction::Drop}},
-    {"\t"sv, {1, PlayerAction::Use}},
-    {"\0H"sv, {2, PlayerAction::North}},
-    {"\0P"sv, {2, PlayerAction::South}},
-    {"\0K"sv, {2, PlayerAction::West}},
-    {"\0M"sv, {2, PlayerAction::East}},
-    {"\0I"sv, {2, PlayerAction::FloorUp}},
-    {"\0Q"sv, {2, PlayerAction::FloorDown}},
-    {"\r"sv, {2, PlayerAction::Take}},
-    {"\0R"sv, {2, PlayerAction::Drop}},
-    {"\0S"sv, {2, PlayerAction::Use}},
+// Player 1 plays on the letters at the left of the keyboard, player 2 on the cursor block.
+// Only the grave accent is bound, not the tilde on the same key. ESC is the loop's own key
+// and belongs to nobody.
+const KeyEntry KeyTable[] = {
+    {"W", {1, PlayerAction::North}},
+    {"X", {1, PlayerAction::South}},
+    {"A", {1, PlayerAction::West}},
+    {"D", {1, PlayerAction::East}},
+    {"E", {1, PlayerAction::FloorUp}},
+    {"C", {1, PlayerAction::FloorDown}},
+    {"S", {1, PlayerAction::Take}},
+    {"`", {1, PlayerAction::Drop}},
+    {{console::KeyTab}, {1, PlayerAction::Use}},
+    {ExtendedKey(console::ScanUp), {2, PlayerAction::North}},
+    {ExtendedKey(console::ScanDown), {2, PlayerAction::South}},
+    {ExtendedKey(console::ScanLeft), {2, PlayerAction::West}},
+    {ExtendedKey(console::ScanRight), {2, PlayerAction::East}},
+    {ExtendedKey(console::ScanPageUp), {2, PlayerAction::FloorUp}},
+    {ExtendedKey(console::ScanPageDown), {2, PlayerAction::FloorDown}},
+    {{console::KeyEnter}, {2, PlayerAction::Take}},
+    {ExtendedKey(console::ScanInsert), {2, PlayerAction::Drop}},
+    {ExtendedKey(console::ScanDelete), {2, PlayerAction::Use}},
 };
 
 }  // namespace

@@ -19,11 +19,11 @@ void ShowScreen(std::string_view name, void (*screen)()) {
   screen();
 }
 
-void RunSnorvels() {
+void RunSnorvels(const console::RunSettings& settings) {
   world = World{};
   play = PlayState{};
   console::SetGraphicsMode();
-  console::SeedRandom(console::StartingSeed());
+  console::SeedRandom(console::StartingSeed(settings));
   LoadPictures();
   ShowScreen("title", ShowTitleScreen);
   ShowScreen("story", ShowStory);

@@ -3,6 +3,9 @@
 
 #include <string_view>
 
-void RunSnorvels();
+#include "console/program.h"
+
+// Seeds the random numbers as the command line asks, then shows every screen in turn.
+void RunSnorvels(const console::RunSettings& settings);
 // Names the screen for state dumps, then shows it.
 void ShowScreen(std::string_view name, void (*screen)());

@@ -9,8 +9,6 @@ namespace {
 // r = 0..9: two chances in ten for each of the four sides, one for each stairwell.
 constexpr std::int16_t TipDirections[10] = {North, North, South, South, West, West, East, East, Down, Up};
 
-bool Present(const Position& tip) { return tip.x + tip.y + tip.floor > 0; }
-
 }  // namespace
 
 void MoveTips() {
@@ -18,7 +16,7 @@ void MoveTips() {
   std::int16_t meetingFlag = 0;
   for (int t = 1; t <= TipCount; ++t) {
     Position& tip = world.tips[t];
-    if (!Present(tip)) continue;
+    if (!TipInBuilding(tip)) continue;
     const std::int16_t direction = TipDirections[WholeDraw(10)];
     if (CanStep(tip, direction)) tip = Stepped(tip, direction);
     if (tip == world.players[1].position) DrawPlayerView(1, meetingFlag);

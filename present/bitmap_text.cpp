@@ -8,7 +8,7 @@ namespace {
 constexpr int BlankGlyph = 0;
 constexpr int FirstLetterGlyph = 1;   // "A"
 constexpr int FirstDigitGlyph = 27;   // "0"
-constexpr int HyphenColour = 12;
+constexpr int HyphenColour = console::LightRed;
 constexpr unsigned char Hyphen = '-';
 constexpr unsigned char Invisible = 255;  // takes its cell but draws nothing
 

@@ -11,13 +11,12 @@
 
 namespace {
 
-constexpr int FrameColour = 14;
-constexpr int HeaderColour = 15;
-constexpr int InnerBoxColour = 2;
-constexpr int RoomBoxColour = 15;
-constexpr int HeldColour = 12;  // V and B: something holds the player
-constexpr int GearColour = 14;  // M, D and F: something works for the player
-constexpr int TextColour = 15;
+constexpr int FrameColour = console::Yellow;
+constexpr int HeaderColour = console::White;
+constexpr int InnerBoxColour = console::Green;
+constexpr int RoomBoxColour = console::White;
+constexpr int HeldColour = console::LightRed;  // V and B: something holds the player
+constexpr int GearColour = console::Yellow;    // M, D and F: something works for the player
 
 // The outer frame. Its right side stands in column 79 so that nothing is ever printed in
 // column 80, where the cursor wraps to the next row (and from row 30 would scroll the screen).

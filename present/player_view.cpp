@@ -1,5 +1,7 @@
 #include "present/player_view.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,8 @@
 
 namespace {
 
-constexpr int TextColour = 15;
-constexpr int WallColour = 15;
-constexpr int SeeThroughWallColour = 8;  // a closed inner wall while the anti-wall elixir works
+constexpr int WallColour = console::White;
+constexpr int SeeThroughWallColour = console::DarkGrey;  // a closed inner wall while the anti-wall elixir works
 
 constexpr std::string_view BlankLine = "               ";
 constexpr std::string_view TipLine = "      Tip      ";
@@ -28,14 +29,14 @@ constexpr char UpArrow = 24;
 constexpr char DownArrow = 25;
 constexpr char UpDownArrow = 18;
 
-int OtherPlayer(int player) { return 3 - player; }
+// The fixtures, hazards and people show in the FixtureSlot; everything else, what can be
+// picked up, in the ItemSlot.
+constexpr std::int16_t FixtureSlotSet[] = {
+    BibberendMens, BabySnorveltje, Bagagezuiger, Valdeur,   DarkRoomShown,
+    Moller,        Vleermuis,      Boobytrap,    MollermollerShown, MagischeSpiegel,
+};
 
-// What can be picked up shows in the ItemSlot; everything else (fixtures, hazards, people)
-// in the FixtureSlot.
-bool InItemSlotSet(int itemId) {
-  return (itemId >= 0 && itemId <= 5) || (itemId >= 10 && itemId <= 24) || itemId == 26 ||
-         itemId == 27 || itemId == 29 || itemId == 31;
-}
+bool InItemSlotSet(int itemId) { return std::ranges::find(FixtureSlotSet, itemId) == std::end(FixtureSlotSet); }
 
 std::string_view NameLine(int itemId, int line) {
   const CatalogueLine& text = world.catalogue[itemId][line];
@@ -102,8 +103,7 @@ void DrawRoomItem(int player, std::int16_t& item) {
 void DrawTips(int player, const Position& at) {
   for (int tip = 1; tip <= TipCount; ++tip) {
     const Position& tipAt = world.tips[tip];
-    const bool caught = tipAt == Position{};
-    if (!caught && tipAt == at) DrawFixtureSlot(player, ItemPicture(TipShown), TipLine, BlankLine);
+    if (TipInBuilding(tipAt) && tipAt == at) DrawFixtureSlot(player, ItemPicture(TipShown), TipLine, BlankLine);
   }
 }
 

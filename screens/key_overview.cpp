@@ -1,9 +1,11 @@
 #include "screens/key_overview.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "screens/colours.h"
 #include "screens/key_wait.h"
+
+using console::White;
 
 namespace {
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr char Enter = 13;
-constexpr char Escape = 27;
 constexpr int QuestionRow = 23;
 
 struct Label {
@@ -39,19 +37,6 @@ struct TogglePlace {
 constexpr TogglePlace RandomItemsPlace{5, 38};
 constexpr TogglePlace GenerateMazePlace{6, 30};
 constexpr TogglePlace AvoidDeadEndsPlace{10, 47};
-
-void SetDefaults() {
-  GameOptions& o = world.options;
-  o.turnChance = 0.1f;
-  o.roamerStepSeconds = 0.5f;
-  o.tipStepSeconds = 0.5f;
-  o.randomItems = true;
-  o.generateMaze = true;
-  o.avoidDeadEnds = true;
-  o.passageChance = 0.5f;
-  o.stairChance = 0.2f;
-  o.darkChance = 0.05f;
-}
 
 void ShowPercentage(int row, int column, float chance) {
   console::Locate(row, column);
@@ -117,7 +102,7 @@ void DrawOptionsScreen() {
 
 void RunOptionsScreen() {
   GameOptions& o = world.options;
-  SetDefaults();
+  o = DefaultOptions;
   DrawOptionsScreen();
   for (;;) {
     const std::string key = console::PollKey();
@@ -132,12 +117,12 @@ void RunOptionsScreen() {
       case '7': AskPercentage(o.passageChance); break;
       case '8': AskPercentage(o.stairChance); break;
       case '9': AskPercentage(o.darkChance); break;
-      case Escape:
+      case console::KeyEsc:
         console::SetTextMode();
         console::EndProgram();
       default: break;
     }
-    if (key[0] == Enter) break;
+    if (key[0] == console::KeyEnter) break;
   }
   console::ClearScreen();
   console::Locate(15, 34);

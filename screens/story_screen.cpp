@@ -1,11 +1,13 @@
 #include "screens/story_screen.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "present/bitmap_text.h"
 #include "present/picture_store.h"
-#include "screens/colours.h"
 #include "screens/key_wait.h"
+
+using console::Green, console::Red, console::DarkGrey, console::LightRed, console::Yellow, console::White;
 
 namespace {
 

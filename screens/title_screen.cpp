@@ -1,10 +1,12 @@
 #include "screens/title_screen.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "present/picture_store.h"
-#include "screens/colours.h"
 #include "screens/key_wait.h"
 #include "screens/title_logo.h"
+
+using console::Red, console::DarkGrey, console::Yellow, console::White;
 
 namespace {
 

@@ -72,6 +72,18 @@ struct GameOptions {
   float darkChance = 0;
 };
 
+// The options as the options screen first shows them. A fresh World holds zeros instead, as
+// the program does before that screen.
+constexpr GameOptions DefaultOptions{.turnChance = 0.1f,
+                                     .roamerStepSeconds = 0.5f,
+                                     .tipStepSeconds = 0.5f,
+                                     .randomItems = true,
+                                     .generateMaze = true,
+                                     .avoidDeadEnds = true,
+                                     .passageChance = 0.5f,
+                                     .stairChance = 0.2f,
+                                     .darkChance = 0.05f};
+
 using CatalogueLine = std::array<char, CatalogueLineLength>;
 
 struct World {
@@ -85,6 +97,11 @@ struct World {
 };
 
 extern World world;
+
+// Player 1's opponent is player 2 and the other way round.
+inline int OtherPlayer(int player) { return 3 - player; }
+// A caught Tip stands at (0, 0, 0), which is no room; every other Tip is still in the building.
+inline bool TipInBuilding(const Position& tip) { return tip != Position{}; }
 
 inline std::int16_t& MazeCell(const Position& p) { return world.maze[p.floor][p.y][p.x]; }
 inline std::int16_t& ItemCell(const Position& p) { return world.items[p.floor][p.y][p.x]; }

@@ -151,7 +151,7 @@ TEST_F(EndOfGame, ALostPlayerEndsTheGameBeforeTheRoomChecks) {
   } cases[] = {{1, "D", At(1, 1, 3), At(2, 1, 3)}, {2, "LEFT", At(17, 20, 3), At(16, 20, 3)}};
   for (const Case& c : cases) {
     EmptyWorld();
-    const int other = 3 - c.player;
+    const int other = OtherPlayer(c.player);
     Room(c.from, OpenEast | OpenWest);
     ItemCell(c.to) = Moller;
     world.players[c.player].lives = 1;

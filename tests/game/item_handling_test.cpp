@@ -211,7 +211,7 @@ TEST_F(ItemHandling, AHitTakesLivesOrAnArmourPointWithTheUsersSweep) {
   for (const Case& c : cases) {
     EmptyWorld();
     Together();
-    const int target = 3 - c.user;
+    const int target = OtherPlayer(c.user);
     world.players[target].position.floor = 4;  // the floor is not compared
     world.players[target].lives = 20;
     play.status[target].armourCount = static_cast<std::int16_t>(c.armour);

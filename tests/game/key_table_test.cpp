@@ -3,63 +3,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/key_script.h"
-#include "game/player_actions.h"
-#include "play_world.h"
 #include "game/play_state.h"
+#include "play_world.h"
+#include "support/headless.h"
+#include "world/item_ids.h"
 #include "world/world.h"
-
-namespace {
-
-std::string Key(std::string_view token) {
-  std::string key;
-  EXPECT_TRUE(console::KeyFromToken(token, key)) << token;
-  return key;
-}
-
-}  // namespace
-
-TEST(KeyTable, EveryKeyBelongsToItsPlayerAndAction) {
-  struct Case {
-    std::string_view token;
-    int player;
-    PlayerAction action;
-  } cases[] = {
-      {"W", 1, PlayerAction::North},    {"X", 1, PlayerAction::South},
-      {"A", 1, PlayerAction::West},     {"D", 1, PlayerAction::East},
-      {"E", 1, PlayerAction::FloorUp},  {"C", 1, PlayerAction::FloorDown},
-      {"S", 1, PlayerAction::Take},     {"`", 1, PlayerAction::Drop},
-      {"TAB", 1, PlayerAction::Use},    {"UP", 2, PlayerAction::North},
-      {"DOWN", 2, PlayerAction::South}, {"LEFT", 2, PlayerAction::West},
-      {"RIGHT", 2, PlayerAction::East}, {"PGUP", 2, PlayerAction::FloorUp},
-      {"PGDN", 2, PlayerAction::FloorDown}, {"ENTER", 2, PlayerAction::Take},
-      {"INS", 2, PlayerAction::Drop},   {"DEL", 2, PlayerAction::Use},
-  };
-  for (const Case& c : cases) {
-    const KeyBinding binding = BindingOf(Key(c.token));
-    EXPECT_EQ(binding.player, c.player) << c.token;
-    EXPECT_EQ(binding.action, c.action) << c.token;
-  }
-}
-
-TEST(KeyTable, KeysOfNobody) {
-  // Lower case is raised by the loop before the lookup; the tilde shares the grave accent's
-  // key but is not bound; ESC is the loop's own.
-  for (std::string_view token : {"ESC", "~", "w", "d", "1", "SPACE", "F1", "HOME", "END", "Q", "BACKSPACE"}) {
-    EXPECT_EQ(BindingOf(Key(token)).player, 0) << token;
-  }
-}
-
-TEST(KeyTable, MovementActionsWalkTheirWay) {
-  struct Case {
-    PlayerAction action;
-    std::int16_t heading;
-  } cases[] = {
-      {PlayerAction::North, North}, {PlayerAction::South, South},     {PlayerAction::West, West},
-      {PlayerAction::East, East},   {PlayerAction::FloorUp, Up},      {PlayerAction::FloorDown, Down},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DirectionOf(c.action), c.heading);
-}
 
 namespace {
 
@@ -91,7 +39,7 @@ TEST_F(KeyDispatch, WalkingKeysMoveTheirPlayerOnly) {
     world.players[2].position = At(5, 5, 2);
     play.status[1].divingSuit = play.status[2].divingSuit = true;
     Press(c.keys);
-    const int other = 3 - c.player;
+    const int other = OtherPlayer(c.player);
     EXPECT_EQ(world.players[c.player].position, c.expected) << c.keys;
     EXPECT_EQ(world.players[other].position, At(5, 5, 2)) << c.keys << " moved the other player";
   }
@@ -138,17 +86,60 @@ TEST_F(KeyDispatch, TakeDropAndUseKeysInBothModes) {
     EmptyWorld();
     Press(c.keys);
     EXPECT_EQ(play.status[c.player].inventoryMode, c.inventoryMode) << c.keys;
-    EXPECT_FALSE(play.status[3 - c.player].inventoryMode) << c.keys;
+    EXPECT_FALSE(play.status[OtherPlayer(c.player)].inventoryMode) << c.keys;
   }
 }
 
 TEST_F(KeyDispatch, TheTakeKeyTakesOnlyInTheWalkingMode) {
-  ItemCell(world.players[1].position) = 2;  // Zwaard
-  play.status[1].inventoryMode = true;
-  Press("s");
-  EXPECT_EQ(ItemCell(world.players[1].position), 2) << "S only left the inventory";
-  Press("s");
-  EXPECT_EQ(world.players[1].inventory[1], 2);
+  struct Case {
+    std::string_view key;
+    int player;
+    std::int16_t item;  // one the player may take
+  } cases[] = {{"s", 1, Zwaard}, {"S", 1, Zwaard}, {"ENTER", 2, Lasergeweer}};
+  for (const Case& c : cases) {
+    EmptyWorld();
+    const Position room = world.players[c.player].position;
+    ItemCell(room) = c.item;
+    play.status[c.player].inventoryMode = true;
+    Press(c.key);
+    EXPECT_EQ(ItemCell(room), c.item) << c.key << " only left the inventory";
+    Press(c.key);
+    EXPECT_EQ(world.players[c.player].inventory[1], c.item) << c.key;
+    EXPECT_EQ(ItemCell(room), Nothing) << c.key;
+  }
+}
+
+TEST_F(KeyDispatch, TheUseKeyCatchesATipInTheRoom) {
+  for (const auto& [key, player] : {std::pair{"TAB", 1}, std::pair{"DEL", 2}}) {
+    EmptyWorld();
+    world.tips[3] = world.players[player].position;
+    world.tips[5] = At(9, 9, 1);
+    Press(key);
+    EXPECT_FALSE(TipInBuilding(world.tips[3])) << key;
+    EXPECT_GT(world.players[player].lives, 6) << key;
+    EXPECT_FALSE(play.status[player].inventoryMode) << key << ": a catch opens no inventory";
+  }
+}
+
+TEST_F(KeyDispatch, KeysOfNobodyChangeNothing) {
+  // Lower case is raised before the lookup, so "w" is W; the tilde shares the grave accent's
+  // key but is not bound; ESC is the loop's own key and ends the game instead.
+  for (std::string_view token : {"~", "1", "SPACE", "F1", "F10", "HOME", "END", "Q", "BACKSPACE", "z"}) {
+    EmptyWorld();
+    Crossroads(At(5, 5, 2));
+    world.players[1].position = world.players[2].position = At(5, 5, 2);
+    ItemCell(At(5, 5, 2)) = Fakkel;
+    const World before = world;
+    EXPECT_TRUE(Press(token)) << token;
+    EXPECT_EQ(world.players[1].position, before.players[1].position) << token;
+    EXPECT_EQ(world.players[2].position, before.players[2].position) << token;
+    EXPECT_EQ(ItemCell(At(5, 5, 2)), Fakkel) << token;
+    for (int player = 1; player <= 2; ++player) {
+      EXPECT_EQ(world.players[player].inventory, before.players[player].inventory) << token;
+      EXPECT_EQ(world.players[player].lives, 6) << token;
+      EXPECT_FALSE(play.status[player].inventoryMode) << token;
+    }
+  }
 }
 
 TEST_F(KeyDispatch, EscEndsTheGameAfterTheKeyIsHandled) {

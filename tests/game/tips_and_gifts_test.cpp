@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/console.h"
 #include "game/encounters.h"
 #include "play_world.h"
@@ -59,8 +61,6 @@ TEST_F(TipsAndGifts, AFloorAboveIsAnotherRoom) {
 }
 
 TEST_F(TipsAndGifts, WhenTheLastTipIsCaughtTipsOneAndTwoComeBack) {
-  for (int tip = 1; tip <= TipCount; ++tip) world.tips[tip] = Position{};
-  world.tips[4] = At(12, 12, 2);
   console::SeedRandom(Seed);
   const int reward = 10 + Whole(console::Random(), 16);
   Position back[3];
@@ -69,12 +69,32 @@ TEST_F(TipsAndGifts, WhenTheLastTipIsCaughtTipsOneAndTwoComeBack) {
     back[tip] = At(Whole(x, 17) + 1, Whole(y, 20) + 1, Whole(floor, 4) + 1);
   }
   ASSERT_NE(back[2], world.players[2].position) << "pick a seed that does not place Tip 2 in the room";
-  console::SeedRandom(Seed);
-  CatchOrCollect(2);
-  EXPECT_EQ(world.players[2].lives, 6 + reward);
-  EXPECT_EQ(world.tips[1], back[1]);
-  EXPECT_EQ(world.tips[2], back[2]);
-  for (int tip = 3; tip <= TipCount; ++tip) EXPECT_EQ(world.tips[tip], Position{}) << tip;
+  for (int last = 1; last <= TipCount; ++last) {
+    SCOPED_TRACE("Tip " + std::to_string(last) + " is the last");
+    for (int tip = 1; tip <= TipCount; ++tip) world.tips[tip] = Position{};
+    world.tips[last] = At(12, 12, 2);
+    world.players[2].lives = 6;
+    console::SeedRandom(Seed);
+    CatchOrCollect(2);
+    EXPECT_EQ(world.players[2].lives, 6 + reward);
+    EXPECT_EQ(world.tips[1], back[1]);
+    EXPECT_EQ(world.tips[2], back[2]);
+    for (int tip = 3; tip <= TipCount; ++tip) EXPECT_FALSE(TipInBuilding(world.tips[tip])) << tip;
+  }
+}
+
+TEST_F(TipsAndGifts, WhileAnotherTipIsOutNoneComesBack) {
+  for (int caught = 1; caught <= TipCount; ++caught) {
+    const int out = caught % TipCount + 1;
+    SCOPED_TRACE("Tip " + std::to_string(caught) + " caught, Tip " + std::to_string(out) + " still out");
+    for (int tip = 1; tip <= TipCount; ++tip) world.tips[tip] = Position{};
+    world.tips[caught] = At(12, 12, 2);
+    world.tips[out] = At(3, 3, 1);
+    CatchOrCollect(2);
+    for (int tip = 1; tip <= TipCount; ++tip) {
+      EXPECT_EQ(world.tips[tip], tip == out ? At(3, 3, 1) : Position{}) << tip;
+    }
+  }
 }
 
 TEST_F(TipsAndGifts, WithoutATipThePlayerCollectsTheirOwnGiftOnly) {

@@ -14,6 +14,7 @@
 #include "present/player_view.h"
 #include "support/headless.h"
 #include "game/play_state.h"
+#include "world/item_ids.h"
 #include "world/world.h"
 
 namespace {
@@ -101,7 +102,7 @@ class PlayerView : public testing::Test {
     world = World{};
     NameItems();
     world.players[player].position = at;
-    world.players[3 - player].position = {9, 9, 1};
+    world.players[OtherPlayer(player)].position = {9, 9, 1};
     world.players[player].wallElixirSince = elixirSince;
     MazeCell(at) = flags;
     Draw(player);
@@ -213,7 +214,7 @@ TEST_F(PlayerView, AMeetingIsDrawnOnBothHalves) {
     SCOPED_TRACE(testing::Message() << "view of player " << viewer);
     console::ClearScreen();
     world.players[1].position = world.players[2].position = Room1;
-    ItemCell(Room1) = 32;
+    ItemCell(Room1) = Boobytrap;
     EXPECT_EQ(Draw(viewer), -1);
     for (const Slot slot : {Slot::Item, Slot::Fixture}) {
       EXPECT_TRUE(SlotShows(1, slot, 2, "   Blanko is", "   hier !!!"));
@@ -268,7 +269,7 @@ TEST_F(PlayerView, ATipStandsInTheFixtureSlot) {
 TEST_F(PlayerView, ATipAtAMeetingCoversOnlyTheViewersOwnFixtureSlot) {
   for (int viewer = 1; viewer <= 2; ++viewer) {
     SCOPED_TRACE(testing::Message() << "view of player " << viewer);
-    const int other = 3 - viewer;
+    const int other = OtherPlayer(viewer);
     world.players[1].position = world.players[2].position = Room1;
     world.tips[6] = Room1;
     EXPECT_EQ(Draw(viewer), -1);
@@ -432,7 +433,7 @@ TEST_F(PlayerView, TheViewDrawsOnlyInItsOwnPlacesOverTheGameScreen) {
     world.players[2].position = c.meeting ? Room1 : Room2;
     world.players[c.viewer].wallElixirSince = ElixirTaken;
     MazeCell(world.players[c.viewer].position) = StairsUp;
-    ItemCell(world.players[c.viewer].position) = 7;
+    ItemCell(world.players[c.viewer].position) = BabySnorveltje;
     world.tips[1] = world.players[c.viewer].position;
     DrawGameScreen();
     const std::vector<std::uint8_t> before(console::Framebuffer(),
@@ -440,7 +441,7 @@ TEST_F(PlayerView, TheViewDrawsOnlyInItsOwnPlacesOverTheGameScreen) {
     Draw(c.viewer);
     std::vector<Area> allowed = ViewAreas(c.viewer);
     if (c.meeting) {
-      const std::vector<Area> other = ViewAreas(3 - c.viewer);
+      const std::vector<Area> other = ViewAreas(OtherPlayer(c.viewer));
       allowed.insert(allowed.end(), other.begin() + 1, other.begin() + 5);
     }
     int changedOutside = 0;

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/colours.h"
 #include "console/cp437.h"
 #include "intro_run.h"
-#include "screens/colours.h"
 #include "support/headless.h"
+
+using console::White;
 
 namespace {
 

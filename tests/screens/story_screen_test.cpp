@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "intro_run.h"
 #include "present/picture_store.h"
 #include "screens/story_screen.h"
-#include "screens/colours.h"
 #include "support/headless.h"
 #include "game/play_state.h"
+
+using console::Green, console::Red, console::DarkGrey, console::LightRed, console::Yellow;
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/colours.h"
 #include "console/cp437.h"
 #include "intro_run.h"
 #include "present/picture_store.h"
 #include "screens/title_screen.h"
-#include "screens/colours.h"
 #include "support/headless.h"
+
+using console::Black, console::Red, console::DarkGrey, console::Yellow, console::White;
 
 namespace {
 

@@ -247,7 +247,7 @@ SoakGameResult PlaySoakGame(const SoakSettings& settings, std::uint32_t seed, lo
   testing::internal::CaptureStderr();
   int status = 0;
   try {
-    RunSnorvels();
+    RunSnorvels({});
   } catch (const console::ProgramEnd& end) {
     status = end.status;
   }

@@ -31,7 +31,7 @@ float Chance(const std::string& text) { return static_cast<float>(std::strtod(te
 const std::vector<SoakSettings>& SoakSettingsTable() { return Table; }
 
 GameOptions ExpectedOptions(const std::vector<OptionChange>& changes) {
-  GameOptions o{0.1f, 0.5f, 0.5f, true, true, true, 0.5f, 0.2f, 0.05f};
+  GameOptions o = DefaultOptions;
   for (const OptionChange& change : changes) {
     switch (change.option) {
       case '1': o.turnChance = Chance(change.answer); break;

@@ -10,17 +10,6 @@
 
 namespace {
 
-GameOptions Defaults() {
-  GameOptions o;
-  o.turnChance = 0.1f;
-  o.roamerStepSeconds = o.tipStepSeconds = 0.5f;
-  o.randomItems = o.generateMaze = o.avoidDeadEnds = true;
-  o.passageChance = 0.5f;
-  o.stairChance = 0.2f;
-  o.darkChance = 0.05f;
-  return o;
-}
-
 void SetUpWith(const GameOptions& options, double seed) {
   world = World{};
   world.options = options;
@@ -61,7 +50,7 @@ void ExpectBuildingInvariants(bool noZeroCells, const std::string& what) {
 }  // namespace
 
 TEST(SetUpWorld, PlayersTipsAndRoamersStartWhereTheyShould) {
-  SetUpWith(Defaults(), 7);
+  SetUpWith(DefaultOptions, 7);
   EXPECT_EQ(world.players[1].position, (Position{1, 1, 3}));
   EXPECT_EQ(world.players[2].position, (Position{17, 20, 3}));
   EXPECT_EQ(world.players[1].lives, 6);
@@ -79,7 +68,7 @@ TEST(SetUpWorld, PlayersTipsAndRoamersStartWhereTheyShould) {
 
 TEST(SetUpWorld, TipsAreTheFirstDrawsXThenYThenFloor) {
   world = World{};
-  world.options = Defaults();
+  world.options = DefaultOptions;
   world.options.generateMaze = world.options.randomItems = false;
   std::vector<float> draws;
   for (int t = 0; t < TipCount; ++t) {
@@ -95,7 +84,7 @@ TEST(SetUpWorld, TipsAreTheFirstDrawsXThenYThenFloor) {
 
 TEST(SetUpWorld, GeneratedBuildingsKeepTheInvariantsOverManySeeds) {
   for (int seed = 1; seed <= 40; ++seed) {
-    SetUpWith(Defaults(), seed);
+    SetUpWith(DefaultOptions, seed);
     ExpectBuildingInvariants(true, "seed " + std::to_string(seed));
     int dark = 0, deadEnds = 0;
     for (int f = 1; f <= Floors; ++f) {
@@ -128,7 +117,7 @@ TEST(SetUpWorld, ExtremeSettingsEndQuicklyAndKeepTheRules) {
       {"dead ends allowed", 0.5f, 0.2f, 0.05f, false, true},
   };
   for (const Case& c : cases) {
-    GameOptions o = Defaults();
+    GameOptions o = DefaultOptions;
     o.passageChance = c.passage;
     o.stairChance = c.stair;
     o.darkChance = c.dark;
@@ -157,7 +146,7 @@ TEST(SetUpWorld, ExtremeSettingsEndQuicklyAndKeepTheRules) {
 }
 
 TEST(GenerateCell, TheLastCellIsRescuedWithOneExitNorth) {
-  GameOptions o = Defaults();
+  GameOptions o = DefaultOptions;
   o.passageChance = o.stairChance = o.darkChance = 0;
   SetUpWith(o, 5);
   EXPECT_EQ(world.maze[4][20][17], OpenNorth);
@@ -168,7 +157,7 @@ TEST(GenerateCell, TheLastCellIsRescuedWithOneExitNorth) {
 // Per cell: the dark draw once, then per try the east, south and stair draws.
 TEST(GenerateCell, DrawOrderAndRetriesOnlyAddPassages) {
   world = World{};
-  world.options = Defaults();
+  world.options = DefaultOptions;
   console::ScriptRandom({0.01f,               // dark
                          0.9f, 0.9f, 0.9f,    // try 1: nothing; a dark cell still retries for two exits
                          0.1f, 0.9f, 0.9f,    // try 2: east
@@ -186,7 +175,7 @@ TEST(GenerateCell, DrawOrderAndRetriesOnlyAddPassages) {
 
 TEST(GenerateCell, WithDeadEndsAvoidedAOneExitCellEndsAfterTry101) {
   world = World{};
-  world.options = Defaults();
+  world.options = DefaultOptions;
   world.options.passageChance = 0;
   world.options.stairChance = 0;
   world.maze[1][5][4] = OpenEast;  // the west neighbour opens towards the cell
@@ -214,7 +203,7 @@ TEST(PickRandomItem, EveryROfTheTableGivesItsItem) {
 }
 
 TEST(SetUpWorld, StoredItemsLieUnchangedOverAGeneratedBuilding) {
-  GameOptions o = Defaults();
+  GameOptions o = DefaultOptions;
   o.randomItems = false;
   SetUpWith(o, 11);
   World generated = world;
