@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/png_file.h"
 #include "support/headless.h"
+#include "support/test_folder.h"
 
 using namespace console;
 
@@ -37,7 +38,8 @@ TEST(Tone, FrequencyBelow37OrNegativeLengthIsAnIllegalFunctionCall) {
 }
 
 TEST(Tone, ReturnsAtOnceUntilTwoArePendingAndIsLogged) {
-  const std::string log = testing::TempDir() + "tones.log";
+  const TestFolder folder;
+  const std::string log = folder.File("tones.log");
   RunWithScript("quit", [] {
     Tone(1000, 1);
     Tone(900, 0.1);
@@ -58,7 +60,8 @@ TEST(Tone, ReturnsAtOnceUntilTwoArePendingAndIsLogged) {
 TEST(ScreenPng, IndexedWithTheStandardPaletteAndColourNumbersAsPixels) {
   HeadlessConsole headless;
   for (int c = 0; c < 16; ++c) FillBox(c * 40, 0, c * 40 + 39, 479, c);
-  const std::string path = testing::TempDir() + "screen.png";
+  const TestFolder folder;
+  const std::string path = folder.File("screen.png");
   ASSERT_TRUE(WriteScreenPng(path, Framebuffer()));
 
   png_image image{};

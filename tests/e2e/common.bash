@@ -3,8 +3,11 @@
 set -euo pipefail
 snorvels=$1
 source_dir=$2
+# Every file of the test lives in a folder of its own, removed when the test ends.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+
+# The status a test ends with when something it needs is missing; CTest reports it skipped.
+skipped=77
 
 fail() {
   echo "FAIL: $*" >&2
@@ -21,4 +24,34 @@ run_script() {
 
 json() {  # json FILE EXPRESSION: a value from a dump
   python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print($2)" "$1"
+}
+
+# Longest a run may take to end after its signal before it counts as hanging.
+patience=20
+
+# A run left in the background by a failed check ends with the test (pid is the run's).
+pid=
+end_leftovers() {
+  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap end_leftovers EXIT
+
+# Waits for the run to end; fails naming the case when it does not within $patience seconds.
+# Sets status.
+await_end() {
+  local run=$1 what=$2
+  for _ in $(seq 1 $((patience * 20))); do
+    kill -0 "$run" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$run" 2>/dev/null; then
+    kill -KILL "$run"
+    fail "$what: the run did not end"
+  fi
+  set +e
+  wait "$run"
+  status=$?
+  set -e
+  pid=
 }

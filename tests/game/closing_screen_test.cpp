@@ -8,6 +8,7 @@
 #include "game/closing_screen.h"
 #include "play_world.h"
 #include "support/headless.h"
+#include "support/test_folder.h"
 #include "world/world.h"
 
 namespace {
@@ -20,10 +21,6 @@ std::vector<ToneCall> ReadToneLog(const std::string& path) {
   return tones;
 }
 
-// One log per test: CTest runs the tests of this file side by side.
-std::string ToneLogPath() {
-  return testing::TempDir() + "closing_screen_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
-}
 
 struct Outcome {
   const char* what;
@@ -38,6 +35,8 @@ struct Outcome {
 }  // namespace
 
 TEST(ClosingScreen, TheWinnerIsNamedWithASweepUntilAKey) {
+  const TestFolder folder;
+  const std::string toneLog = folder.File("tones.log");
   const Outcome outcomes[] = {
       {"player 2 out", 6, 0, 2, 6, "ROWDELL HEEFT GEWONNEN!", RisingFrequencies()},
       {"both out: player 2 is tested first", -2, 0, 2, 6, "ROWDELL HEEFT GEWONNEN!", RisingFrequencies()},
@@ -59,11 +58,11 @@ TEST(ClosingScreen, TheWinnerIsNamedWithASweepUntilAKey) {
       EXPECT_EQ(BigCellText(o.row, o.column, static_cast<int>(o.text.size())), o.text);
       EXPECT_EQ(CellText(20, 30, 4), "game") << "the winner is named over the game screen";
       EXPECT_TRUE(console::KeyBufferEmpty()) << "the key is used up";
-    }, ToneLogPath());
+    }, toneLog);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(returned) << "the key ended the screen";
 
-    const auto tones = ReadToneLog(ToneLogPath());
+    const auto tones = ReadToneLog(toneLog);
     ASSERT_GE(tones.size(), 20u);
     ASSERT_EQ(tones.size() % 10, 0u) << "only whole sweeps";
     for (std::size_t i = 0; i < tones.size(); ++i) {
@@ -92,6 +91,8 @@ TEST_F(ClosingScreenKeys, AKeyPressedDuringASweepIsSeenOnlyAfterIt) {
 }
 
 TEST(ClosingScreen, EscWithBothAliveSaysGoodbyeWithoutWaiting) {
+  const TestFolder folder;
+  const std::string toneLog = folder.File("tones.log");
   bool returned = false;
   const int status = RunWithScript("", [&] {
     LoadGamePictures();
@@ -114,8 +115,8 @@ TEST(ClosingScreen, EscWithBothAliveSaysGoodbyeWithoutWaiting) {
     EXPECT_EQ(line4.substr(end + 1 - 21, 21), " VOOR DE LIEFHEBBERS.");
     EXPECT_EQ(CellText(20, 30, 4), "    ") << "the screen was cleared";
     for (int row = 1; row <= 4; ++row) EXPECT_EQ(BigCellText(row, 80, 1), " ") << "row " << row << " fits";
-  }, ToneLogPath());
+  }, toneLog);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(returned);
-  EXPECT_TRUE(ReadToneLog(ToneLogPath()).empty());
+  EXPECT_TRUE(ReadToneLog(toneLog).empty());
 }

@@ -1,6 +1,5 @@
 #include "crafted_pictures.h"
 
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -55,16 +54,7 @@ Bytes PictureFile(const Bytes& data, std::optional<std::size_t> announcedLength)
   return file;
 }
 
-PictureFolder::PictureFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "snorvels-pictures-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-  path_ = pattern;
-}
-
-PictureFolder::~PictureFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+PictureFolder::PictureFolder() : path_(folder_.path().string()) {}
 
 void PictureFolder::Write(std::string_view name, const Bytes& fileBytes) const {
   std::ofstream file(std::filesystem::path(path_) / name, std::ios::binary | std::ios::trunc);

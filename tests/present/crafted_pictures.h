@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_folder.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A picture whose pixels tell it apart from every other number: a diagonal colour pattern
@@ -30,13 +32,10 @@ Bytes StridedData(const std::vector<Bytes>& list, std::size_t stride);
 // then the data.
 Bytes PictureFile(const Bytes& data, std::optional<std::size_t> announcedLength = std::nullopt);
 
-// A temporary folder, removed with everything in it when the object goes.
+// A temporary folder of picture files, removed with everything in it when the object goes.
 class PictureFolder {
  public:
   PictureFolder();
-  ~PictureFolder();
-  PictureFolder(const PictureFolder&) = delete;
-  PictureFolder& operator=(const PictureFolder&) = delete;
   const std::string& path() const { return path_; }
   void Write(std::string_view name, const Bytes& fileBytes) const;
   void Remove(std::string_view name) const;
@@ -44,6 +43,7 @@ class PictureFolder {
   void WriteGameFiles() const;
 
  private:
+  TestFolder folder_;  // first, so it exists before path_ is taken from it
   std::string path_;
 };
 
