@@ -11,6 +11,14 @@
 
 using namespace console;
 
+// The first draws after SeedRandom(1), as 24-bit fractions. Every seeded run, replay and
+// generated building rests on this sequence; a change to the generator shows here first.
+TEST(Random, SeedOneGivesItsPinnedFirstDraws) {
+  SeedRandom(1);
+  const double expected[] = {1792355, 2596814, 1740514, 16350652, 13754715, 4783518};
+  for (const double numerator : expected) EXPECT_EQ(Random(), static_cast<float>(numerator / 16777216.0));
+}
+
 TEST(Random, SameSeedSameSequenceAndNeverOne) {
   SeedRandom(42);
   std::vector<float> first;
