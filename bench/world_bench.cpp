@@ -45,4 +45,27 @@ void SetUpWithoutPassages(benchmark::State& state) {
 }
 BENCHMARK(SetUpWithoutPassages)->Unit(benchmark::kMillisecond);
 
+// The smallest chances above 0: every cell may still win a passage, so each gets the tries
+// it needs until the set-up's budget is spent.
+void SetUpWithTinyChances(benchmark::State& state) {
+  console::SeedRandom(1);
+  for (auto _ : state) {
+    SetOptions(true, 1e-9f, 1e-9f);
+    SetUpWorld();
+  }
+}
+BENCHMARK(SetUpWithTinyChances)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Passages at 0.01 %, no stairs, no darkness, dead ends allowed: about 5,000 tries a cell.
+void SetUpWithRarePassages(benchmark::State& state) {
+  console::SeedRandom(1);
+  for (auto _ : state) {
+    SetOptions(true, 0.0001f, 0);
+    world.options.darkChance = 0;
+    world.options.avoidDeadEnds = false;
+    SetUpWorld();
+  }
+}
+BENCHMARK(SetUpWithRarePassages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

@@ -14,10 +14,14 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Takes the cursor back one cell and blanks it, so Backspace removes the echoed character
-// even where the answer had wrapped onto the next row.
+// even where the answer had wrapped onto the next row. After an echo in column 80 the cursor
+// only waits to wrap: that character still stands in the cursor's own cell.
 void EraseLastEcho() {
   int row = CursorRow(), column = CursorColumn();
-  if (column > 1) {
+  if (detail::screen.wrapPending) {
+    row = detail::screen.row;
+    column = detail::screen.column;
+  } else if (column > 1) {
     --column;
   } else if (row > 1) {
     --row;

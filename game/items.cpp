@@ -98,15 +98,17 @@ bool SetIntoRoom(int player, std::int16_t placed) {
   return true;
 }
 
-// A Levenselyxer first takes off a Bagagezuiger (or ends the immunity to one just
-// unpacked); only a player free of them gains the life.
+// A Levenselyxer first takes off a Bagagezuiger; only a player free of one gains the life.
+// The immunity to a Bagagezuiger just unpacked (bagState 1) stays until its owner leaves the
+// room: ending it here would let the room check of this very pass put that Bagagezuiger on
+// the drinker's back.
 void DrinkLevenselyxer(int player) {
   PlayerStatus& status = play.status[player];
   if (status.bagState == 0) {
     AddLives(player, 1);
     return;
   }
-  status.bagState = 0;
+  if (status.bagState == -1) status.bagState = 0;
   console::Locate(MessageRow, MessageColumn(player));
   PrintBig(LeftAligned, BlankMessage);
 }

@@ -82,12 +82,17 @@ void AfterMove(int player) {
     AddLives(player, -1);
     console::Tone(DrowningFrequency, HazardTicks);
   }
-  // Moller, bat and booby trap stay in the room and strike again on every visit.
-  switch (ItemCell(at)) {
-    case Moller:
-    case Boobytrap: StruckByTrap(player); break;
+  // Moller and bat stay in the room and strike again on every visit. A booby trap and a
+  // mirror act once: the view that shows them clears the room, and in a dark room without a
+  // lit torch, which no view shows, they are used up here.
+  std::int16_t& item = ItemCell(at);
+  switch (item) {
+    case Moller: StruckByTrap(player); break;
     case Vleermuis: BatSteals(player); break;
+    case Boobytrap: StruckByTrap(player); break;
     case MagischeSpiegel: AddLives(player, 10); break;
-    default: break;
+    default: return;
   }
+  const bool actsOnce = item == Boobytrap || item == MagischeSpiegel;
+  if (actsOnce && !SeesRoom(player)) item = Nothing;
 }

@@ -1,5 +1,6 @@
 #include "present/game_screen.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -142,9 +143,14 @@ void DrawPortraits() {
   DrawPicture(PortraitX(2), PortraitY, BlankoPortrait);
 }
 
+// The lives end before the portrait, left of it the status letters. A number of four or
+// more characters drops its leading blank and reaches over the letters, which are drawn
+// first, so every digit shows.
 void PrintLives(int player) {
+  std::string text = console::NumberText(world.players[player].lives);
+  if (text.size() > LivesClearOfLetters && text.front() == ' ') text.erase(0, 1);
   console::Locate(StatusRow, LivesEndColumn(player));
-  PrintBig(RightAligned, console::NumberText(world.players[player].lives));
+  PrintBig(RightAligned, text);
 }
 
 void PrintArmourCount(int player, const StatusMarks& marks) {
@@ -193,8 +199,6 @@ void DrawGameScreen() {
 void RefreshStatusLine(const StatusMarks& status1, const StatusMarks& status2) {
   const Player& player1 = world.players[1];
   const Player& player2 = world.players[2];
-  PrintLives(1);
-  PrintLives(2);
   PrintArmourCount(1, status1);
   PrintArmourCount(2, status2);
   console::SetColour(HeldColour);
@@ -209,5 +213,7 @@ void RefreshStatusLine(const StatusMarks& status1, const StatusMarks& status2) {
   PrintStatusLetter(DivingSuitColumn(2), status2.divingSuit, "D");
   PrintStatusLetter(TorchColumn(1), player1.torchLit, "F");
   PrintStatusLetter(TorchColumn(2), player2.torchLit, "F");
+  PrintLives(1);
+  PrintLives(2);
   console::SetColour(TextColour);
 }

@@ -153,11 +153,11 @@ void DrawPlayerView(int player, std::int16_t& meetingFlag) {
   const Position at = viewer.position;
   const bool elixir = viewer.wallElixirSince > 0;
   PrintCoordinates(player, at);
-  if ((MazeCell(at) & Dark) && !viewer.torchLit) {
+  if (!SeesRoom(player)) {
     // Darkness hides the room's item, the other player and the Tips alike.
     DrawDarkRoom(player);
   } else {
-    if (world.players[OtherPlayer(player)].position == at) {
+    if (PlayersMeet()) {
       // Each view draws its own half first.
       DrawMeetingHalf(player);
       DrawMeetingHalf(OtherPlayer(player));

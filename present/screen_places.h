@@ -2,6 +2,8 @@
 // (304 pixels) to the right of player 1's.
 #pragma once
 
+#include <cstddef>
+
 constexpr int HalfColumns = 38;
 constexpr int HalfPixels = 8 * HalfColumns;
 
@@ -41,6 +43,7 @@ constexpr int StairSignColumn(int player) { return 24 + ColumnOffset(player); }
 // the left; the status letters V B M D F stand in a row of their own cells.
 constexpr int StatusRow = 2;
 constexpr int LivesEndColumn(int player) { return 30 + ColumnOffset(player); }
+constexpr std::size_t LivesClearOfLetters = 3;  // characters between the letters and the portrait
 constexpr int ArmourRow = 7;
 constexpr int ArmourStartColumn(int player) { return 36 + ColumnOffset(player); }  // the first " 0"
 constexpr int ArmourEndColumn(int player) { return 38 + ColumnOffset(player); }

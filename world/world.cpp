@@ -2,6 +2,13 @@
 
 World world;
 
+bool SeesRoom(int player) {
+  const Player& p = world.players[player];
+  return (MazeCell(p.position) & Dark) == 0 || p.torchLit;
+}
+
+bool PlayersMeet() { return world.players[1].position == world.players[2].position; }
+
 int ExitCount(std::int16_t cellFlags) {
   int exits = 0;
   for (std::int16_t bit = OpenNorth; bit <= StairsUp; bit = static_cast<std::int16_t>(bit * 2)) {

@@ -106,6 +106,11 @@ inline bool TipInBuilding(const Position& tip) { return tip != Position{}; }
 inline std::int16_t& MazeCell(const Position& p) { return world.maze[p.floor][p.y][p.x]; }
 inline std::int16_t& ItemCell(const Position& p) { return world.items[p.floor][p.y][p.x]; }
 
+// The player can see their room: it is not dark, or their torch is lit.
+bool SeesRoom(int player);
+// Both players stand in one room.
+bool PlayersMeet();
+
 // The number of exits among the six passage and stair bits; Dark is no exit.
 int ExitCount(std::int16_t cellFlags);
 

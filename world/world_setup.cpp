@@ -1,5 +1,8 @@
 #include "world/world_setup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "console/console.h"
 #include "world/built_in_world.h"
 #include "world/item_ids.h"
@@ -8,11 +11,22 @@
 
 namespace {
 
-// A cell that gets no passage from its west, north or lower neighbour and cannot win one of
-// its own (its chances are 0, or too small to come up) would be retried for ever. After this
-// many tries it stays a sealed room instead, so set-up always ends quickly.
-constexpr int SealedRoomTries = 10000;
+// A cell that gets no passage from its west, north or lower neighbour must win a bit with its
+// own draws, or it is retried for ever. Every such cell gets at least this many tries; one
+// whose chances are all 0 can win nothing and then stays a sealed room.
+constexpr long long SealedRoomTries = 10000;
+// A cell that can win a bit gets enough tries to miss only once in e^30 (about 1e13) cells:
+// 30 divided by the chance that one try wins something.
+constexpr double SealMargin = 30;
 constexpr int DeadEndTries = 100;
+
+// The chance that `Random() < chance` holds: Random is a multiple of 2^-24 in [0, 1), so any
+// chance above 0 holds at least for 0 and a chance of 1 always.
+double DrawChance(float chance) {
+  constexpr double Steps = 16777216.0;  // 2^24
+  if (chance <= 0) return 0;
+  return std::min(1.0, std::ceil(static_cast<double>(chance) * Steps) / Steps);
+}
 
 void PlaceTips() {
   for (int t = 1; t <= TipCount; ++t) {
@@ -45,11 +59,12 @@ void SetUpWorld() {
   PlaceRoamers();
   // The stored values are read even where they are replaced, so the item names always come
   // from the same place in the data.
+  long long setUpTriesLeft = SetUpTryBudget;
   for (int f = 1; f <= Floors; ++f) {
     for (int y = 1; y <= Rows; ++y) {
       for (int x = 1; x <= Columns; ++x) {
         world.maze[f][y][x] = static_cast<std::int16_t>(NextBuiltInNumber());
-        if (world.options.generateMaze) GenerateCell(x, y, f);
+        if (world.options.generateMaze) GenerateCell(x, y, f, setUpTriesLeft);
       }
     }
   }
@@ -68,12 +83,33 @@ void SetUpWorld() {
   ResetBuiltInCursor();
 }
 
+long long TriesBeforeSealing(int x, int y, int floor, long long setUpTriesLeft) {
+  const GameOptions& o = world.options;
+  // The bits a try can win for this cell itself; the others are cleared at the edge.
+  double missAll = 1;
+  if (x < Columns) missAll *= 1 - DrawChance(o.passageChance);
+  if (y < Rows) missAll *= 1 - DrawChance(o.passageChance);
+  if (floor < Floors) missAll *= 1 - DrawChance(o.stairChance);
+  const double winOneTry = 1 - missAll;
+  if (winOneTry <= 0) return SealedRoomTries;
+  const double wanted = std::ceil(SealMargin / winOneTry);
+  const double granted = std::min(wanted, static_cast<double>(setUpTriesLeft));
+  return std::max(SealedRoomTries, static_cast<long long>(granted));
+}
+
 void GenerateCell(int x, int y, int floor) {
+  long long triesLeft = SetUpTryBudget;
+  GenerateCell(x, y, floor, triesLeft);
+}
+
+void GenerateCell(int x, int y, int floor, long long& setUpTriesLeft) {
   const GameOptions& o = world.options;
   std::int16_t& cell = world.maze[floor][y][x];
   cell = 0;
   if (console::Random() < o.darkChance) cell = Dark;
-  for (int tries = 1;; ++tries) {
+  const long long sealAfter = TriesBeforeSealing(x, y, floor, setUpTriesLeft);
+  long long tries = 1;
+  for (;; ++tries) {
     if (console::Random() < o.passageChance) cell |= OpenEast;
     if (console::Random() < o.passageChance) cell |= OpenSouth;
     if (console::Random() < o.stairChance) cell |= StairsUp;
@@ -93,8 +129,9 @@ void GenerateCell(int x, int y, int floor) {
     // it, and the next try joins them.
     if (x == Columns && y == Rows && floor == Floors && cell == 0) world.maze[floor][y - 1][x] |= OpenSouth;
     if (cell != 0 && (!o.avoidDeadEnds || exits >= 2 || tries > DeadEndTries)) break;
-    if (cell == 0 && tries >= SealedRoomTries) break;
+    if (cell == 0 && tries >= sealAfter) break;
   }
+  setUpTriesLeft = std::max(0LL, setUpTriesLeft - tries);
 }
 
 std::int16_t PickRandomItem() {

@@ -83,3 +83,23 @@ TEST(ReadNumber, RedoOnTheLastRowScrollsTheScreen) {
   });
   EXPECT_DOUBLE_EQ(answer, 3);
 }
+
+// An answer that fills its row to column 80 leaves the cursor waiting to wrap; Backspace then
+// takes back the character in column 80 itself, on the last row as on any other.
+TEST(ReadNumber, BackspaceAfterAnEchoInColumn80ErasesThatEcho) {
+  for (int row : {29, 30}) {
+    SCOPED_TRACE(row);
+    double answer = -1;
+    // A prompt of 76 characters and "? " leave two columns: the answer "12" ends in 80.
+    const std::string prompt(76, 'p');
+    RunWithScript("1 2 BACKSPACE 7 ENTER", [&] {
+      Locate(row, 1);
+      answer = ReadNumber(prompt);
+      // Enter's line end on row 30 scrolls the answer up one row.
+      const int answerRow = row == 30 ? 29 : row;
+      EXPECT_EQ(CellText(answerRow, 79, 2), "17");
+      EXPECT_EQ(CellText(answerRow - 1, 80, 1), " ") << "the row above stays as it was";
+    });
+    EXPECT_DOUBLE_EQ(answer, 17);
+  }
+}

@@ -187,12 +187,15 @@ TEST_F(ItemHandling, WithABagagezuigerOnTheBackOnlyTheLevenselyxerWorks) {
   EXPECT_EQ(BigCellText(8, 10, 24), std::string(24, ' ')) << "the message line is cleared";
 }
 
-TEST_F(ItemHandling, ALevenselyxerJustAfterUnpackingOnlyEndsTheImmunity) {
+// The immunity to a Bagagezuiger just unpacked stays: ending it would hand the drinker to
+// that Bagagezuiger at the room check of the same pass.
+TEST_F(ItemHandling, ALevenselyxerJustAfterUnpackingKeepsTheImmunityAndGivesNoLife) {
   world.players[2].inventory[1] = Levenselyxer;
   play.status[2].bagState = 1;
   UseSlot(2, 1);
-  EXPECT_EQ(play.status[2].bagState, 0);
+  EXPECT_EQ(play.status[2].bagState, 1);
   EXPECT_EQ(world.players[2].lives, 6);
+  EXPECT_EQ(world.players[2].inventory[1], Nothing);
 }
 
 TEST_F(ItemHandling, AHitTakesLivesOrAnArmourPointWithTheUsersSweep) {

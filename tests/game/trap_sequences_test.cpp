@@ -129,3 +129,49 @@ TEST_F(TrapSequences, AValdeurRemovedWithNobodyThereFreesAndDrawsNothing) {
   EXPECT_TRUE(play.status[1].trapped);
   EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(console::Framebuffer()), 640 * 480));
 }
+
+TEST_F(TrapSequences, ALevenselyxerDrunkBesideABagagezuigerJustUnpackedNeverSaddlesTheDrinker) {
+  world.players[1].inventory[1] = BagagezuigerInDoos;
+  world.players[1].inventory[2] = Levenselyxer;
+  Press("TAB TAB");  // unpack it here: bagState 1
+  ASSERT_EQ(play.status[1].bagState, 1);
+  Press("` d TAB");  // drink in the same room; the room check of that pass follows
+  EXPECT_EQ(world.players[1].inventory[2], Nothing) << "the elixir is used up";
+  EXPECT_NE(play.status[1].bagState, -1) << "nothing jumped on the drinker's back";
+  EXPECT_EQ(ItemCell(At(5, 5, 2)), Bagagezuiger);
+  EXPECT_EQ(world.players[1].lives, 6);
+  EXPECT_EQ(BigCellText(8, 10, 24), std::string(24, ' '));
+  Press("d a");  // leaving once ends the immunity, as for any Bagagezuiger unpacked
+  EXPECT_EQ(play.status[1].bagState, -1);
+}
+
+// A booby trap and a mirror act on the entry that applies them and are then used up, in the
+// dark just as in a lit room. Where the players meet, the view of the one left behind clears
+// it once they part.
+TEST_F(TrapSequences, ABoobytrapOrMirrorActsOnceLitOrDark) {
+  struct Case {
+    const char* name;
+    std::int16_t item;
+    bool dark, torch, together;
+    int livesAfterTwoEntries;
+  } cases[] = {
+      {"mirror, lit", MagischeSpiegel, false, false, false, 16},
+      {"mirror, dark", MagischeSpiegel, true, false, false, 16},
+      {"mirror, dark with a torch", MagischeSpiegel, true, true, false, 16},
+      {"mirror, lit, the other player there", MagischeSpiegel, false, false, true, 16},
+      {"booby trap, lit", Boobytrap, false, false, false, 5},
+      {"booby trap, dark", Boobytrap, true, false, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.players[1].position = At(5, 5, 2);
+    world.players[1].lives = 6;
+    world.players[1].torchLit = c.torch;
+    world.players[2].position = c.together ? At(6, 5, 2) : At(17, 20, 3);
+    Room(At(6, 5, 2), c.dark ? (OpenWest | Dark) : OpenWest);
+    ItemCell(At(6, 5, 2)) = c.item;
+    Press("d a d a");
+    EXPECT_EQ(world.players[1].lives, c.livesAfterTwoEntries);
+    EXPECT_EQ(ItemCell(At(6, 5, 2)), Nothing);
+  }
+}

@@ -187,3 +187,31 @@ TEST_F(GameScreen, StatusLettersShowWhatHoldsOrHelpsThePlayer) {
 }
 
 }  // namespace
+
+TEST_F(GameScreen, LivesOfFourOrMoreDigitsShowEveryDigit) {
+  const StatusMarks allMarks{.trapped = true, .bagged = true, .divingSuit = true};
+  const struct {
+    int lives;
+    const char* digits;   // the lives' cells, ending in column 29 (player 2: 67)
+    const char* letters;  // columns 22..26 (60..64) as plain text, all marks on
+  } cases[] = {
+      {6, " 6", "VBMDF"}, {999, "999", "VBMDF"}, {1009, "1009", "VBMD"}, {32767, "32767", "VBM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lives);
+    for (int p = 1; p <= 2; ++p) {
+      world.players[p].lives = static_cast<std::int16_t>(c.lives);
+      world.players[p].torchLit = true;
+      world.players[p].wallElixirSince = 1;
+    }
+    DrawGameScreen();
+    RefreshStatusLine(allMarks, allMarks);
+    const int width = static_cast<int>(std::string(c.digits).size());
+    const int letters = static_cast<int>(std::string(c.letters).size());
+    for (int offset : {0, 38}) {
+      EXPECT_EQ(BigCellText(2, 30 + offset - width, width), c.digits);
+      EXPECT_EQ(CellText(2, 22 + offset, letters), c.letters);
+    }
+    EXPECT_EQ(console::CurrentColour(), 15);
+  }
+}
