@@ -23,16 +23,18 @@ constexpr const char* LogoRows[] = {
 
 // The subtitle stands inside the white wedge, where white letters would run into the
 // white around them, so it is printed cut out: every cell shows the complement of its
-// block, and the letters come out black in white. Letters are three dots wide and four
-// high, a dot being half a cell. The lower row starts under the stem of the T; around the
-// rows the wedge is white already.
+// block, and the letters come out black in white. A dot is half a cell. Stems are one dot
+// wide in the outer halves of a letter's three cells, so neighbouring letters keep a dot
+// apart without a blank column between them, and the subtitle ends in column 51, clear of
+// the red 3 that is painted over the end of the logo. The lower row starts under the stem of
+// the T; around the rows the wedge is white already.
 struct SubtitleRow {
   int column;
   const char* letters;
 };
 constexpr SubtitleRow SubtitleRows[] = {
-    {9, "▀▀█▀▀ █▄█ ██▀  █   █▀█ █▄ █ █▀▀  █▀▀ █▄█ ▄▀▄ █▀▀ ██▀"},
-    {11, "█   █ █ █▄▄  █▄▄ █▄█ █ ▀█ █▄█  █▄▄ █ █ █▀█ ▄▄█ █▄▄"},
+    {9, "▀▀█▀▀▐▄▌▐█▀   ▐ ▐▀▌▐▌▌▐▀▀   ▐▀▀▐▄▌▐▀▌▐▀▀▐█▀"},
+    {11, "█  ▐ ▌▐▄▄   ▐▄▐▄▌▐▐▌▐▄▌   ▐▄▄▐ ▌▐▀▌▄▄▌▐▄▄"},
 };
 
 // The block that covers what the given block leaves free (code page 437 bytes).

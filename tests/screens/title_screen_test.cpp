@@ -134,22 +134,40 @@ TEST_F(TitleScreen, LogoIsYellowBlocksOnRowsEightToTwelveFromColumnOne) {
 }
 
 TEST_F(TitleScreen, SubtitleIsCutOutOfWhiteBlocksInTheWedge) {
-  // Left of the subtitle the wedge is white; the subtitle's blanks are its black letters.
+  // Left of the subtitle the wedge is white; what the blocks leave black are its letters.
   for (int row = 14; row <= 15; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     const std::string cells = CellText(row, 8, 45);
-    int blanks = 0;
+    int cutCells = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       ASSERT_TRUE(IsBlockOrBlank(cells[i])) << "column " << i + 8;
       if (cells[i] != ' ') {
         EXPECT_EQ(CellColour(row, static_cast<int>(i) + 8), White);
       }
-      if (cells[i] == ' ') ++blanks;
+      if (cells[i] != static_cast<char>(219)) ++cutCells;
     }
-    EXPECT_GT(blanks, 10) << "no letters cut out";
+    EXPECT_GT(cutCells, 20) << "no letters cut out";
   }
   EXPECT_EQ(CellText(14, 9, 3), console::Cp437("▄▄ "));  // the bar and stem of the T
   EXPECT_EQ(CellText(15, 10, 2), console::Cp437("█ "));
+}
+
+// The red 3 is painted over the end of the logo only: no pixel of the subtitle's cells is red,
+// and its last letter ends clear of the 3 on both rows.
+TEST_F(TitleScreen, TheRedThreeCoversNoneOfTheSubtitle) {
+  for (int row = 14; row <= 15; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    int lastLetterColumn = 0;
+    for (int column = 9; column <= 80; ++column) {
+      bool red = false;
+      for (int y = 16 * row - 16; y < 16 * row; ++y) {
+        for (int x = 8 * column - 8; x < 8 * column; ++x) red = red || console::PixelAt(x, y) == 4;
+      }
+      if (red) break;
+      if (CellCharacter(row, column) != static_cast<char>(219)) lastLetterColumn = column;
+    }
+    EXPECT_EQ(lastLetterColumn, 51) << "the subtitle's last cut-out cell";
+  }
 }
 
 TEST_F(TitleScreen, WhiteWedgeLiesOverItsGreyShadow) {

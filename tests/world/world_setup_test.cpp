@@ -220,3 +220,52 @@ TEST(SetUpWorld, StoredItemsLieUnchangedOverAGeneratedBuilding) {
   }
   EXPECT_EQ(stairwells, 4) << "only the stairwell at (9, 10), on every floor";
 }
+
+// With chances as small as the options screen takes, a cell still wins its exit given the
+// tries it needs; only a cell whose own draws can win nothing (here the corner x 17, y 20 of
+// floors 1 to 3, with no stairs) may stay a sealed room.
+TEST(SetUpWorld, RareChancesSealOnlyCellsThatCannotWinAnExit) {
+  GameOptions o = Defaults();
+  o.passageChance = 0.0001f;
+  o.stairChance = 0;
+  o.darkChance = 0;
+  o.avoidDeadEnds = false;
+  for (double seed : {1.0, 2.0}) {
+    SetUpWith(o, seed);
+    ExpectBuildingInvariants(false, "rare passages");
+    for (int f = 1; f <= Floors; ++f) {
+      for (int y = 1; y <= Rows; ++y) {
+        for (int x = 1; x <= Columns; ++x) {
+          if (world.maze[f][y][x] != 0) continue;
+          EXPECT_TRUE(x == Columns && y == Rows && f < Floors)
+              << "seed " << seed << ": cell " << x << "," << y << "," << f << " sealed";
+        }
+      }
+    }
+  }
+}
+
+TEST(TriesBeforeSealing, GrowWhileTheChancesShrinkWithinTheSetUpsBudget) {
+  world = World{};
+  world.options = Defaults();
+  struct Case {
+    const char* name;
+    float passage, stair;
+    int x, y, floor;
+    long long budgetLeft;
+    long long tries;
+  } cases[] = {
+      {"defaults", 0.5f, 0.2f, 5, 5, 2, SetUpTryBudget, 10000},
+      {"no chance at all", 0, 0, 5, 5, 2, SetUpTryBudget, 10000},
+      {"the corner cannot use its passage draws", 0.5f, 0, 17, 20, 2, SetUpTryBudget, 10000},
+      // Two passage draws of 1e-4 (1,678 of 2^24 values): 30 / (1 - (1 - p)^2) tries.
+      {"passages of 0.01 %", 0.0001f, 0, 5, 5, 2, SetUpTryBudget, 149983},
+      {"the budget caps the tries", 1e-9f, 1e-9f, 5, 5, 2, 2'000'000, 2'000'000},
+      {"never fewer than 10,000", 1e-9f, 1e-9f, 5, 5, 2, 0, 10000},
+  };
+  for (const Case& c : cases) {
+    world.options.passageChance = c.passage;
+    world.options.stairChance = c.stair;
+    EXPECT_EQ(TriesBeforeSealing(c.x, c.y, c.floor, c.budgetLeft), c.tries) << c.name;
+  }
+}
