@@ -225,7 +225,7 @@ TEST(SetUpWorld, StoredItemsLieUnchangedOverAGeneratedBuilding) {
 // tries it needs; only a cell whose own draws can win nothing (here the corner x 17, y 20 of
 // floors 1 to 3, with no stairs) may stay a sealed room.
 TEST(SetUpWorld, RareChancesSealOnlyCellsThatCannotWinAnExit) {
-  GameOptions o = Defaults();
+  GameOptions o = DefaultOptions;
   o.passageChance = 0.0001f;
   o.stairChance = 0;
   o.darkChance = 0;
@@ -247,7 +247,7 @@ TEST(SetUpWorld, RareChancesSealOnlyCellsThatCannotWinAnExit) {
 
 TEST(TriesBeforeSealing, GrowWhileTheChancesShrinkWithinTheSetUpsBudget) {
   world = World{};
-  world.options = Defaults();
+  world.options = DefaultOptions;
   struct Case {
     const char* name;
     float passage, stair;
