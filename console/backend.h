@@ -2,6 +2,7 @@
 // sounding tones and telling the time. The core calls it at its waiting points.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ class Backend {
 void UseBackend(Backend* backend);
 Backend& CurrentBackend();
 
+// The keyboard buffer holds this many keys; a key pushed into a full buffer is dropped, as
+// a full keyboard buffer did.
+constexpr std::size_t KeyBufferSize = 256;
 // A key from the backend into the keyboard buffer: one character, or NUL plus scan code.
 void PushKey(std::string key);
 bool KeyBufferEmpty();

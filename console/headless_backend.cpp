@@ -1,10 +1,11 @@
 #include "console/headless_backend.h"
 
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 
 #include "console/console.h"
 #include "console/png_file.h"
+#include "console/printable.h"
 #include "console/stop_signals.h"
 
 namespace console {
@@ -12,17 +13,25 @@ namespace console {
 constexpr double PollSeconds = 0.001;
 
 HeadlessBackend::HeadlessBackend(HeadlessSettings settings) : settings_(std::move(settings)) {
-  if (!settings_.toneLogPath.empty()) {
-    toneLog_ = std::fopen(settings_.toneLogPath.c_str(), "w");
-    if (toneLog_ == nullptr) {
-      std::cerr << "cannot write the tone log " << settings_.toneLogPath << "\n";
-      throw ProgramEnd{2};
-    }
+  FileFault fault;
+  if (!settings_.toneLogPath.empty() && !toneLog_.Open(settings_.toneLogPath, fault)) {
+    ReportWriteFault("the tone log " + QuotedPath(settings_.toneLogPath), fault);
+    throw ProgramEnd{2};
   }
 }
 
-HeadlessBackend::~HeadlessBackend() {
-  if (toneLog_ != nullptr) std::fclose(toneLog_);
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::ReportWriteFault(const std::string& what, const FileFault& fault) const {
+  std::cerr << "snorvels: ";
+  if (lineNumber_ > 0) std::cerr << "script line " << lineNumber_ << ": ";
+  std::cerr << what << " " << fault.reason << std::endl;
+}
+
+int HeadlessBackend::Finish(int status) {
+  if (!toneLog_.IsOpen() || toneLog_.Close()) return status;
+  ReportWriteFault("the tone log " + QuotedPath(settings_.toneLogPath), toneLog_.fault());
+  return status == 0 ? 2 : status;
 }
 
 void HeadlessBackend::AtPoll(bool idle) {
@@ -39,6 +48,7 @@ void HeadlessBackend::AtPoll(bool idle) {
 void HeadlessBackend::RunNextLines() {
   while (nextLine_ < settings_.script.size()) {
     const ScriptLine& line = settings_.script[nextLine_++];
+    lineNumber_ = line.lineNumber;
     switch (line.kind) {
       case ScriptLine::Kind::Keys:
         for (const std::string& key : line.keys) PushKey(key);
@@ -59,16 +69,12 @@ void HeadlessBackend::RunNextLines() {
 }
 
 void HeadlessBackend::WriteFile(const ScriptLine& line) {
-  bool written = false;
-  if (line.kind == ScriptLine::Kind::Shot) {
-    written = WriteScreenPng(line.file, Framebuffer());
-  } else {
-    std::ofstream out(line.file, std::ios::binary);
-    out << (settings_.dumpState ? settings_.dumpState() : std::string("{}")) << '\n';
-    written = static_cast<bool>(out.flush());
-  }
-  if (!written) {
-    std::cerr << "script line " << line.lineNumber << ": cannot write " << line.file << "\n";
+  const bool shot = line.kind == ScriptLine::Kind::Shot;
+  const std::string bytes = shot ? ScreenPng(Framebuffer())
+                                 : (settings_.dumpState ? settings_.dumpState() : std::string("{}")) + "\n";
+  FileFault fault;
+  if (!WriteWholeFile(line.file, bytes, fault)) {
+    ReportWriteFault(std::string(shot ? "the shot " : "the dump ") + QuotedPath(line.file), fault);
     throw ProgramEnd{2};
   }
 }
@@ -79,7 +85,14 @@ void HeadlessBackend::WaitUntil(double clock) {
 }
 
 void HeadlessBackend::QueueTone(double frequency, double ticks) {
-  if (toneLog_ != nullptr) std::fprintf(toneLog_, "%.6f %g %g\n", clock_, frequency, ticks);
+  if (!toneLog_.IsOpen()) return;
+  char entry[96];
+  const int length = std::snprintf(entry, sizeof entry, "%.6f %g %g\n", clock_, frequency, ticks);
+  if (!toneLog_.Write(std::string_view(entry, static_cast<std::size_t>(length)))) {
+    // A log with a gap would pass for a true record of the run.
+    ReportWriteFault("the tone log " + QuotedPath(settings_.toneLogPath), toneLog_.fault());
+    throw ProgramEnd{2};
+  }
 }
 
 }  // namespace console

@@ -4,12 +4,12 @@
 // and the program has polled once more and found no key; only then does the next run.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "console/backend.h"
+#include "console/file_access.h"
 #include "console/key_script.h"
 
 namespace console {
@@ -30,19 +30,25 @@ class HeadlessBackend : public Backend {
   double Now() override { return clock_; }
   void WaitUntil(double clock) override;
   void QueueTone(double frequency, double ticks) override;
+  // Closes the tone log. Returns the run's exit status: `status`, or 2 when the log could not
+  // be written to its end (with the message printed).
+  int Finish(int status);
   // For tests: let virtual time pass without polls.
   void Advance(double seconds) { clock_ += seconds; }
 
  private:
   void RunNextLines();
   void WriteFile(const ScriptLine& line);
+  // Prints the fault, naming the script line that was running, for a file the run writes.
+  void ReportWriteFault(const std::string& what, const FileFault& fault) const;
 
   HeadlessSettings settings_;
   std::size_t nextLine_ = 0;
   double clock_ = 0;
   bool waiting_ = false;
   double waitEnd_ = 0;
-  std::FILE* toneLog_ = nullptr;
+  int lineNumber_ = 0;  // of the script line last begun
+  OutputFile toneLog_;
 };
 
 }  // namespace console

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "console/printable.h"
 
 namespace console {
 namespace {
@@ -32,14 +34,18 @@ int FunctionKey(std::string_view upper) {
   return 0;
 }
 
-std::vector<std::string_view> Tokens(std::string_view line) {
+// The tokens of a line up to a comment ('#' starts one, to the end of the line), and at most
+// `most` of them: a line of millions of tokens is refused without holding them all.
+std::vector<std::string_view> Tokens(std::string_view line, std::size_t most) {
   std::vector<std::string_view> tokens;
   std::size_t i = 0;
-  while (i < line.size()) {
+  while (i < line.size() && tokens.size() < most) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const std::size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) tokens.push_back(line.substr(start, i - start));
+    if (i == start) break;
+    if (line[start] == '#') break;
+    tokens.push_back(line.substr(start, i - start));
   }
   return tokens;
 }
@@ -86,6 +92,9 @@ bool KeyFromToken(std::string_view token, std::string& key) {
 
 bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
   lines.clear();
+  // Some editors open a UTF-8 file with a byte-order mark; it is no part of line 1.
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
   int lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
@@ -94,13 +103,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-    std::vector<std::string_view> tokens = Tokens(line);
-    for (std::size_t t = 0; t < tokens.size(); ++t) {
-      if (tokens[t][0] == '#') {  // a comment runs to the end of the line
-        tokens.resize(t);
-        break;
-      }
-    }
+    const std::vector<std::string_view> tokens = Tokens(line, KeyBufferSize + 1);
     if (tokens.empty()) continue;
 
     ScriptLine parsed;
@@ -114,7 +117,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::
       if (command == "wait") {
         parsed.kind = ScriptLine::Kind::Wait;
         if (!ParseSeconds(tokens[1], parsed.seconds)) {
-          error = Fault(lineNumber, "wait needs a number of seconds, not '" + std::string(tokens[1]) + "'");
+          error = Fault(lineNumber, "wait needs a number of seconds, not " + Quoted(tokens[1]));
           return false;
         }
       } else {
@@ -128,10 +131,16 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::
       }
       parsed.kind = ScriptLine::Kind::Quit;
     } else {
+      // The keys of a line go into the buffer at once; more than it holds would be lost.
+      if (tokens.size() > KeyBufferSize) {
+        error = Fault(lineNumber, "more keys on one line than the " + std::to_string(KeyBufferSize) +
+                                      " the keyboard buffer holds");
+        return false;
+      }
       for (const std::string_view token : tokens) {
         std::string key;
         if (!KeyFromToken(token, key)) {
-          error = Fault(lineNumber, "unknown key '" + std::string(token) + "'");
+          error = Fault(lineNumber, "unknown key " + Quoted(token));
           return false;
         }
         parsed.keys.push_back(std::move(key));

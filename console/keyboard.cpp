@@ -5,9 +5,6 @@
 namespace console {
 namespace {
 
-// Room for far more keys than a person types ahead; keys beyond it are dropped, as a full
-// keyboard buffer did.
-constexpr std::size_t KeyBufferSize = 256;
 std::deque<std::string> keys;
 
 }  // namespace

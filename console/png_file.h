@@ -11,8 +11,9 @@ struct PaletteColour {
 };
 extern const PaletteColour Palette[16];
 
-// Writes 640 x 480 indexed pixels (pixel value = colour number); false when the file
-// cannot be written.
+// 640 x 480 indexed pixels (pixel value = colour number) as the bytes of a PNG file.
+std::string ScreenPng(const std::uint8_t* pixels);
+// Writes them as a PNG file; false when the file cannot be written to its end.
 bool WriteScreenPng(const std::string& path, const std::uint8_t* pixels);
 
 }  // namespace console

@@ -1,15 +1,18 @@
 #include "console/program.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/file_access.h"
 #include "console/headless_backend.h"
 #include "console/key_script.h"
+#include "console/printable.h"
 #include "console/stop_signals.h"
 
 namespace console {
@@ -19,7 +22,8 @@ constexpr std::string_view Usage =
     "usage: snorvels [options]\n"
     "  --headless         no window and no sound; keys come from --script\n"
     "  --script FILE      the key script (- for standard input); needs --headless\n"
-    "  --seed N           seed the random numbers with N instead of the clock\n"
+    "  --seed N           seed the random numbers with N (a whole number from 0 to\n"
+    "                     4294967295) instead of the clock\n"
     "  --tone-log FILE    headless: one line per tone, CLOCK FREQUENCY TICKS\n"
     "  --scale N          window: N times 640 x 480\n"
     "  --fullscreen       window: start in full screen (Alt+Enter switches)\n"
@@ -34,10 +38,21 @@ struct Arguments {
   RunSettings run;
 };
 
-bool ParseNumber(const char* text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  return *text != '\0' && *end == '\0';
+// The largest script read: far beyond any real one, and small enough that a script of
+// nothing but keys still parses in reasonable memory.
+constexpr std::size_t MaxScriptBytes = 64u << 20;
+constexpr double MaxSeed = 4294967295.0;
+
+// A whole number in decimal digits alone (no sign, exponent or hex) up to `most`.
+bool ParseWholeNumber(const char* text, double most, double& value) {
+  value = 0;
+  if (*text == '\0') return false;
+  for (; *text != '\0'; ++text) {
+    if (*text < '0' || *text > '9') return false;
+    value = value * 10 + (*text - '0');
+    if (value > most) return false;
+  }
+  return true;
 }
 
 // Returns the exit status to stop with, or -1 to go on.
@@ -46,6 +61,7 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
     const std::string_view flag = argv[i];
     const bool hasValue = i + 1 < argc;
     double number = 0;
+    constexpr double MaxScale = 16;
     if (flag == "--help") {
       std::cout << Usage;
       return 0;
@@ -62,15 +78,20 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
       arguments.script = argv[++i];
     } else if (flag == "--tone-log" && hasValue) {
       arguments.toneLog = argv[++i];
-    } else if (flag == "--seed" && hasValue && ParseNumber(argv[i + 1], number)) {
+    } else if (flag == "--seed" && hasValue) {
+      if (!ParseWholeNumber(argv[++i], MaxSeed, number)) {
+        std::cerr << "snorvels: --seed takes a whole number from 0 to 4294967295, not " << Quoted(argv[i]) << "\n";
+        return 2;
+      }
       arguments.run.seed = number;
-      ++i;
-    } else if (flag == "--scale" && hasValue && ParseNumber(argv[i + 1], number) && number >= 1 &&
-               number <= 16 && number == static_cast<int>(number)) {
+    } else if (flag == "--scale" && hasValue) {
+      if (!ParseWholeNumber(argv[++i], MaxScale, number) || number < 1) {
+        std::cerr << "snorvels: --scale takes a whole number from 1 to 16, not " << Quoted(argv[i]) << "\n";
+        return 2;
+      }
       arguments.window.scale = static_cast<int>(number);
-      ++i;
     } else {
-      std::cerr << "snorvels: bad argument '" << flag << "'\n" << Usage;
+      std::cerr << "snorvels: bad argument " << Quoted(flag) << "\n" << Usage;
       return 2;
     }
   }
@@ -85,29 +106,39 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
   return -1;
 }
 
-bool ReadScript(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
+// Reads and parses the script; false with the message to stop on.
+bool LoadScript(const std::string& path, std::vector<ScriptLine>& script, std::string& error) {
+  std::string text;
+  FileFault fault;
+  bool more = false;
+  const bool read = path == "-" ? ReadDescriptorBytes(STDIN_FILENO, MaxScriptBytes, text, more, fault)
+                                : ReadFileBytes(path, MaxScriptBytes, ReadableKind::AnyStream, text, more, fault);
+  const std::string name = path == "-" ? std::string("from standard input") : QuotedPath(path);
+  if (!read) {
+    error = "the script " + name + " " + fault.reason;
+  } else if (more) {
+    error = "the script " + name + " is larger than " + std::to_string(MaxScriptBytes >> 20) + " MB";
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
+  return error.empty() && ParseKeyScript(text, script, error);
 }
 
+// The backend is the console's for the length of the run, however the run ends.
+class InstalledBackend {
+ public:
+  explicit InstalledBackend(Backend& backend) { UseBackend(&backend); }
+  ~InstalledBackend() { UseBackend(nullptr); }
+  InstalledBackend(const InstalledBackend&) = delete;
+  InstalledBackend& operator=(const InstalledBackend&) = delete;
+};
+
 int RunOn(Backend& backend, const ProgramParts& parts, const RunSettings& settings) {
-  UseBackend(&backend);
+  const InstalledBackend installed(backend);
   try {
     parts.run(settings);
     backend.AtProgramEnd();
   } catch (const ProgramEnd& end) {
-    UseBackend(nullptr);
     return end.status;
   }
-  UseBackend(nullptr);
   return 0;
 }
 
@@ -115,19 +146,16 @@ int RunOn(Backend& backend, const ProgramParts& parts, const RunSettings& settin
 
 double StartingSeed(const RunSettings& settings) { return settings.seed ? *settings.seed : ClockSeconds(); }
 
-int RunProgram(int argc, char** argv, const ProgramParts& parts) {
+namespace {
+
+int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
   Arguments arguments;
   if (const int status = ParseArguments(argc, argv, arguments); status >= 0) return status;
 
   try {
     if (arguments.headless) {
-      std::string text, error;
       HeadlessSettings settings;
-      if (!ReadScript(arguments.script, text)) {
-        std::cerr << "snorvels: cannot read the script " << arguments.script << "\n";
-        return 2;
-      }
-      if (!ParseKeyScript(text, settings.script, error)) {
+      if (std::string error; !LoadScript(arguments.script, settings.script, error)) {
         std::cerr << "snorvels: " << error << "\n";
         return 2;
       }
@@ -135,7 +163,7 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
       settings.dumpState = parts.dumpState;
       HeadlessBackend backend(std::move(settings));
       CatchStopSignals();
-      return RunOn(backend, parts, arguments.run);
+      return backend.Finish(RunOn(backend, parts, arguments.run));
     }
     std::unique_ptr<Backend> window = parts.openWindow ? parts.openWindow(arguments.window) : nullptr;
     if (!window) {
@@ -146,6 +174,19 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
     return RunOn(*window, parts, arguments.run);
   } catch (const ProgramEnd& end) {
     return end.status;
+  }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramParts& parts) {
+  try {
+    return RunFromArguments(argc, argv, parts);
+  } catch (const std::bad_alloc&) {
+    // Whatever asked for it (a script of millions of lines, the system's own limit), the
+    // run cannot go on; it ends as a fatal stop does, with a message rather than an abort.
+    std::cerr << "snorvels: out of memory" << std::endl;
+    return 1;
   }
 }
 

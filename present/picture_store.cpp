@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "console/console.h"
+#include "console/file_access.h"
 
 PictureStore pictures;
 
@@ -36,21 +36,23 @@ std::string FolderName(const std::string& folder) {
 }
 
 // The data part of a picture file: the L bytes its header announces, or as many of them as
-// the file holds. A header cut short gives nothing.
+// the file holds. A header cut short gives nothing. A file that is missing or that cannot be
+// read as a plain file stops the run, naming the file, the folder and why.
 std::vector<std::uint8_t> ReadDataPart(const std::string& folder, const char* name) {
-  const std::filesystem::path path = std::filesystem::path(folder) / name;
-  std::ifstream file;
-  if (std::filesystem::is_regular_file(path)) file.open(path, std::ios::binary);
-  if (!file.is_open()) {
-    console::FatalStop("File not found", std::string(name) + " (searched in " + FolderName(folder) + ")");
+  const std::string path = (std::filesystem::path(folder) / name).string();
+  constexpr std::size_t LongestRead = HeaderBytes + 0xFFFF;  // the most a 16-bit length announces
+  std::string file;
+  bool more = false;
+  console::FileFault fault;
+  if (!console::ReadFileBytes(path, LongestRead, console::ReadableKind::RegularFile, file, more, fault)) {
+    if (fault.missing) console::FatalStop("File not found", std::string(name) + " (searched in " + FolderName(folder) + ")");
+    console::FatalStop("Cannot read picture file", std::string(name) + " in " + FolderName(folder) + " " + fault.reason);
   }
-  std::uint8_t header[HeaderBytes];
-  file.read(reinterpret_cast<char*>(header), HeaderBytes);
-  if (file.gcount() < static_cast<std::streamsize>(HeaderBytes)) return {};
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(ReadWord(header + DataLengthOffset)));
-  file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<std::size_t>(file.gcount()));
-  return data;
+  if (file.size() < HeaderBytes) return {};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(ReadWord(bytes + DataLengthOffset)),
+                                                   file.size() - HeaderBytes);
+  return std::vector<std::uint8_t>(bytes + HeaderBytes, bytes + HeaderBytes + length);
 }
 
 // True when the bytes at hand hold a whole picture with pixels that a slot of this capacity

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/key_script.h"
 #include "support/headless.h"
@@ -41,13 +42,78 @@ TEST(KeyScript, FaultsNameTheirLine) {
       {"wait -1", "script line 1: wait needs a number of seconds, not '-1'"},
       {"shot", "script line 1: shot takes one argument"},
       {"quit now", "script line 1: quit takes no argument"},
-      {"d \x80", "script line 1: unknown key '\x80'"},
+      {"d \x80", "script line 1: unknown key '\\x80'"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "d", "script line 1: unknown key '\xEF\xBB\xBF" "d'"},  // only the first mark is skipped
   };
   for (const Case& c : cases) {
     std::vector<ScriptLine> lines;
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.script, lines, error)) << c.script;
     EXPECT_EQ(error, c.fault);
+  }
+}
+
+// A key line goes into the keyboard buffer at once, so it may hold as many keys as the
+// buffer does and no more: a longer one would lose its last keys without a word.
+TEST(KeyScript, ALineHoldsAtMostAKeyboardBufferOfKeys) {
+  const auto line = [](std::size_t keys) {
+    std::string text = "d\n";
+    for (std::size_t k = 0; k < keys; ++k) text += "4 ";
+    return text + "# a comment is no key\n";
+  };
+  std::vector<ScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript(line(KeyBufferSize), lines, error)) << error;
+  EXPECT_EQ(lines[1].keys.size(), KeyBufferSize);
+  EXPECT_FALSE(ParseKeyScript(line(KeyBufferSize + 1), lines, error));
+  EXPECT_EQ(error, "script line 2: more keys on one line than the 256 the keyboard buffer holds");
+}
+
+// Every key of a full line reaches the program: 256 presses of one key, then one more line.
+TEST(HeadlessRun, AFullLineOfKeysArrivesWhole) {
+  std::string script;
+  for (std::size_t k = 0; k < KeyBufferSize; ++k) script += "4 ";
+  int presses = 0;
+  bool nextLineSeen = false;
+  RunWithScript(script + "\n5\n", [&] {
+    for (;;) {
+      const std::string key = PollKey();
+      presses += key == "4";
+      if (key == "5") nextLineSeen = true;
+    }
+  });
+  EXPECT_EQ(presses, 256);
+  EXPECT_TRUE(nextLineSeen);
+}
+
+TEST(KeyScript, AByteOrderMarkBeforeLineOneIsSkipped) {
+  std::vector<ScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("\xEF\xBB\xBF" "ENTER\r\nquit\r\n", lines, error)) << error;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].keys, std::vector<std::string>{"\r"});
+  EXPECT_EQ(lines[0].lineNumber, 1);
+}
+
+// An echoed token stays short and shows what a terminal would not: a 10 MB token, NUL,
+// invalid UTF-8 and control characters.
+TEST(KeyScript, EchoedTokensAreCutAndEscaped) {
+  struct Case {
+    std::string token;
+    std::string echoed;
+  } cases[] = {
+      {std::string(10'000'000, 'x'), "'" + std::string(40, 'x') + "'... (10000000 bytes)"},
+      {std::string("a\0b", 3), "'a\\x00b'"},
+      {"\xFF\xC3(\x1B[2J", "'\\xFF\\xC3(\\x1B[2J'"},
+      {"caf\xC3\xA9\xE2\x94\x80", "'caf\xC3\xA9\xE2\x94\x80'"},  // valid UTF-8 stays
+      {"\xC0\xAF\xED\xA0\x80", "'\\xC0\\xAF\\xED\\xA0\\x80'"},          // overlong, surrogate
+      {"a\\x41", "'a\\\\x41'"},                                          // no faked escape
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptLine> lines;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript("d\n" + c.token + "\n", lines, error));
+    EXPECT_EQ(error, "script line 2: unknown key " + c.echoed);
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "crafted_pictures.h"
 #include "fatal_stop.h"
 #include "present/picture_store.h"
+#include "support/file_permissions.h"
 #include "support/headless.h"
 
 namespace {
@@ -228,6 +232,61 @@ TEST(MissingPictureFile, StopsTheRunNamingTheFileAndTheFolder) {
     EXPECT_NE(outcome.errors.find(name), std::string::npos) << outcome.errors;
     EXPECT_NE(outcome.errors.find(std::filesystem::path(folder.path()).filename().string()), std::string::npos)
         << outcome.errors;
+  }
+}
+
+// Whatever stands under a picture file's name, the load ends cleanly: with the file's name,
+// its folder and what is wrong with it, never an exception or a wait. The states that need
+// permissions to hold are checked with root's override of them given up.
+TEST(PictureFileStates, EachStopsTheRunWithTheFileTheFolderAndTheReason) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* state;
+    std::function<void(const fs::path& file)> make;
+    const char* message;  // the start of the message; the reason follows the folder
+    const char* reason;
+    bool wholeFolder = false;
+  } cases[] = {
+      {"missing", [](const fs::path& file) { fs::remove(file); }, "File not found", ""},
+      {"unreadable", [](const fs::path& file) { fs::permissions(file, fs::perms::none); },
+       "Cannot read picture file", "cannot be read: permission denied"},
+      {"a folder", [](const fs::path& file) { fs::remove(file); fs::create_directory(file); },
+       "Cannot read picture file", "is a folder"},
+      {"a FIFO", [](const fs::path& file) { fs::remove(file); ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+       "Cannot read picture file", "is a FIFO, not a file"},
+      {"a link to a device", [](const fs::path& file) { fs::remove(file); fs::create_symlink("/dev/zero", file); },
+       "Cannot read picture file", "is a device, not a file"},
+      {"a symbolic link loop", [](const fs::path& file) { fs::remove(file); fs::create_symlink(file.filename(), file); },
+       "Cannot read picture file", "is a symbolic link that loops"},
+      {"in a folder that may not be searched",
+       [](const fs::path& file) { fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_write); },
+       "Cannot read picture file", "may not be searched (permission denied)", true},
+      // A file whose size is not what the system says while it is read: /proc tells 0.
+      {"growing while it is read",
+       [](const fs::path& file) { fs::remove(file); fs::create_symlink("/proc/self/status", file); },
+       "Cannot read picture file", "changed its size while it was read"},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"PLAATJES.ZV", "CHARSET.ZV"}) {
+      if (c.wholeFolder && name != std::string("PLAATJES.ZV")) continue;  // the first file stops the load
+      SCOPED_TRACE(std::string(c.state) + " " + name);
+      const PictureFolder folder;
+      folder.WriteGameFiles();
+      const fs::path file = fs::path(folder.path()) / name;
+      c.make(file);
+      RunOutcome outcome{};
+      {
+        const PermissionsApply permissions;
+        ASSERT_TRUE(permissions.holds()) << "cannot give up the override of file permissions";
+        outcome = RunAndCatchStop([&] { LoadPicturesFrom(folder.path()); });
+      }
+      fs::permissions(folder.path(), fs::perms::owner_all);
+      EXPECT_EQ(outcome.status, 1);
+      const std::string folderName = fs::path(folder.path()).filename().string();
+      EXPECT_EQ(outcome.errors.rfind(std::string(c.message) + ": " + name, 0), 0u) << outcome.errors;
+      EXPECT_NE(outcome.errors.find(folderName), std::string::npos) << outcome.errors;
+      EXPECT_NE(outcome.errors.find(c.reason), std::string::npos) << outcome.errors;
+    }
   }
 }
 
