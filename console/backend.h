@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace console {
+
+struct Icon;
 
 // Thrown to end the run from anywhere in the program (the script ran out, the window was
 // closed, a fatal stop); the program's entry catches it and exits with the status.
@@ -30,6 +33,11 @@ class Backend {
   virtual void LeaveGraphics() {}
   // The program ran its last step.
   virtual void AtProgramEnd() {}
+  // The run is about to end on a fatal stop with this text (UTF-8), already on standard
+  // error; a window shows it too, for a player who has no terminal.
+  virtual void ShowFatalStop(std::string_view /*text*/) {}
+  // The program's icon, for a backend with a window.
+  virtual void ShowIcon(const Icon& /*icon*/) {}
 };
 
 // Installs the backend the console runs on (owned by the caller) and empties the keyboard

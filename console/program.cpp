@@ -28,7 +28,10 @@ constexpr std::string_view Usage =
     "  --scale N          window: N times 640 x 480\n"
     "  --fullscreen       window: start in full screen (Alt+Enter switches)\n"
     "  --mute             window: no sound\n"
-    "  --help, --version\n";
+    "  -h, --help         this text\n"
+    "  --version          the program's version\n"
+    "The picture files are searched in $SNORVELS_DATA, the current folder, the program's\n"
+    "folder, the install's share/snorvels, $XDG_DATA_HOME/snorvels and $XDG_DATA_DIRS.\n";
 
 struct Arguments {
   bool headless = false;
@@ -62,11 +65,11 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
     const bool hasValue = i + 1 < argc;
     double number = 0;
     constexpr double MaxScale = 16;
-    if (flag == "--help") {
+    if (flag == "--help" || flag == "-h") {
       std::cout << Usage;
       return 0;
     } else if (flag == "--version") {
-      std::cout << "snorvels 1.0.0\n";
+      std::cout << "snorvels " << SNORVELS_VERSION << "\n";
       return 0;
     } else if (flag == "--headless") {
       arguments.headless = true;

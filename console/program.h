@@ -1,6 +1,6 @@
 // Starting the program on a backend chosen by its command line:
 //   snorvels [--headless --script FILE|-] [--seed N] [--tone-log FILE]
-//            [--scale N] [--fullscreen] [--mute] [--help] [--version]
+//            [--scale N] [--fullscreen] [--mute] [-h|--help] [--version]
 // Exit status: 0 when the program ends as the game ends it or the script runs out, 1 on a
 // fatal stop, 2 on bad arguments or a script that cannot be read or parsed.
 #pragma once

@@ -65,9 +65,10 @@ bool FrameChanged() { return screen.changed; }
 void MarkPresented() { screen.changed = false; }
 
 void FatalStop(std::string_view message, std::string_view detail) {
-  std::cerr << Utf8FromCp437(message);
-  if (!detail.empty()) std::cerr << ": " << Utf8FromCp437(detail);
-  std::cerr << std::endl;
+  std::string text = Utf8FromCp437(message);
+  if (!detail.empty()) text += ": " + Utf8FromCp437(detail);
+  std::cerr << text << std::endl;
+  if (detail::backend != nullptr) detail::backend->ShowFatalStop(text);
   throw ProgramEnd{1};
 }
 

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/frame_conversion.h"
+#include "console/icon.h"
 #include "console/sdl_keys.h"
 #include "console/sdl_speaker.h"
 
@@ -47,6 +49,8 @@ class SdlBackend : public Backend {
   void QueueTone(double frequency, double ticks) override;
   void LeaveGraphics() override { leftGraphics_ = true; }
   void AtProgramEnd() override;
+  void ShowFatalStop(std::string_view text) override;
+  void ShowIcon(const Icon& icon) override;
 
  private:
   int FittingScale() const;
@@ -195,6 +199,22 @@ void SdlBackend::AtProgramEnd() {
     if (event.type == SDL_KEYDOWN && !event.key.repeat && !(event.key.keysym.mod & KMOD_ALT)) return;
     Handle(event);
   }
+}
+
+void SdlBackend::ShowFatalStop(std::string_view text) {
+  const std::string message(text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, WindowTitle, message.c_str(), window_);
+}
+
+void SdlBackend::ShowIcon(const Icon& icon) {
+  constexpr int BytesPerPixel = 4;
+  // RGBA bytes in memory order, whatever the machine's byte order.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 8 * BytesPerPixel,
+      icon.width * BytesPerPixel, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace

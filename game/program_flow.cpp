@@ -6,6 +6,7 @@
 #include "game/game_loop.h"
 #include "present/game_screen.h"
 #include "present/picture_store.h"
+#include "present/program_icon.h"
 #include "screens/key_overview.h"
 #include "screens/story_screen.h"
 #include "screens/title_screen.h"
@@ -25,6 +26,7 @@ void RunSnorvels(const console::RunSettings& settings) {
   console::SetGraphicsMode();
   console::SeedRandom(console::StartingSeed(settings));
   LoadPictures();
+  ShowWindowIcon();
   ShowScreen("title", ShowTitleScreen);
   ShowScreen("story", ShowStory);
   ShowScreen("keys", ShowKeyOverview);

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/file_access.h"
+#include "present/picture_search.h"
 
 PictureStore pictures;
 
@@ -129,27 +130,28 @@ void RequireSlots(const PictureBankOf<SlotBytes, Slots>& bank, int first, int la
 }  // namespace
 
 void LoadPictures() {
-  LoadPicturesFrom(".");
-  RequireWholePictureSet(".");
+  const std::string folder = FindPictureFolder(PictureFolders(PlacesOfThisRun()));
+  LoadPicturesFrom(folder);
+  RequireWholePictureSet(folder);
 }
 
 void RequireWholePictureSet(const std::string& folder) {
-  RequireSlots(pictures.pictureBank, FirstPicture, LastFirstFilePicture, PictureBankRoom, "PLAATJES.ZV", folder);
-  RequireSlots(pictures.pictureBank, FirstSecondFilePicture, PictureCount, PictureBankRoom, "PLAATJE2.ZV", folder);
-  RequireSlots(pictures.figureBank, Player1Figure, Player1Figure, FigureRoom, "POP1.ZV", folder);
-  RequireSlots(pictures.figureBank, Player2Figure, Player2Figure, FigureRoom, "POP2.ZV", folder);
-  RequireSlots(pictures.glyphBank, FirstGlyph, GlyphCount, GlyphRoom, "CHARSET.ZV", folder);
+  RequireSlots(pictures.pictureBank, FirstPicture, LastFirstFilePicture, PictureBankRoom, FirstPictureFile, folder);
+  RequireSlots(pictures.pictureBank, FirstSecondFilePicture, PictureCount, PictureBankRoom, SecondPictureFile, folder);
+  RequireSlots(pictures.figureBank, Player1Figure, Player1Figure, FigureRoom, Player1FigureFile, folder);
+  RequireSlots(pictures.figureBank, Player2Figure, Player2Figure, FigureRoom, Player2FigureFile, folder);
+  RequireSlots(pictures.glyphBank, FirstGlyph, GlyphCount, GlyphRoom, GlyphFile, folder);
 }
 
 void LoadPicturesFrom(const std::string& folder) {
   EmptyBank(pictures.pictureBank);
   EmptyBank(pictures.figureBank);
   EmptyBank(pictures.glyphBank);
-  LoadPictureFile(pictures.pictureBank, folder, "PLAATJES.ZV", FirstPicture, LastFirstFilePicture, PictureStride);
-  LoadPictureFile(pictures.pictureBank, folder, "PLAATJE2.ZV", FirstSecondFilePicture, PictureCount, PictureStride);
-  LoadPictureFile(pictures.figureBank, folder, "POP1.ZV", Player1Figure, Player1Figure, FigureStride);
-  LoadPictureFile(pictures.figureBank, folder, "POP2.ZV", Player2Figure, Player2Figure, FigureStride);
-  LoadPictureFile(pictures.glyphBank, folder, "CHARSET.ZV", FirstGlyph, GlyphCount, GlyphStride);
+  LoadPictureFile(pictures.pictureBank, folder, FirstPictureFile, FirstPicture, LastFirstFilePicture, PictureStride);
+  LoadPictureFile(pictures.pictureBank, folder, SecondPictureFile, FirstSecondFilePicture, PictureCount, PictureStride);
+  LoadPictureFile(pictures.figureBank, folder, Player1FigureFile, Player1Figure, Player1Figure, FigureStride);
+  LoadPictureFile(pictures.figureBank, folder, Player2FigureFile, Player2Figure, Player2Figure, FigureStride);
+  LoadPictureFile(pictures.glyphBank, folder, GlyphFile, FirstGlyph, GlyphCount, GlyphStride);
   // Nothing has been drawn yet, so the top-left cell is the blank glyph: 8 x 16 of colour 0.
   const std::vector<std::uint8_t> blank = console::GetPicture(0, 0, 7, 15);
   FillSlot(pictures.glyphBank, BlankGlyph, blank.data(), blank.size());

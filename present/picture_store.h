@@ -9,6 +9,15 @@
 #include <cstdint>
 #include <string>
 
+// The five picture files, in the order they are loaded.
+constexpr const char* FirstPictureFile = "PLAATJES.ZV";   // pictures 1..27
+constexpr const char* SecondPictureFile = "PLAATJE2.ZV";  // pictures 28..39
+constexpr const char* Player1FigureFile = "POP1.ZV";
+constexpr const char* Player2FigureFile = "POP2.ZV";
+constexpr const char* GlyphFile = "CHARSET.ZV";
+constexpr const char* PictureFileNames[] = {FirstPictureFile, SecondPictureFile, Player1FigureFile,
+                                            Player2FigureFile, GlyphFile};
+
 constexpr int PictureCount = 39;        // PictureBank slots 1..39
 constexpr int FirstSecondFilePicture = 28;
 constexpr int FigureCount = 2;          // FigureBank slots 1..2
@@ -43,8 +52,9 @@ struct PictureStore {
 extern PictureStore pictures;
 
 // Reads "PLAATJES.ZV" (pictures 1..27), "PLAATJE2.ZV" (28..39), "POP1.ZV", "POP2.ZV" and
-// "CHARSET.ZV" from the current folder, then takes glyph 0 from the still-empty screen.
-// A missing file stops the run with "File not found", naming the file and the folder.
+// "CHARSET.ZV" from the first folder of the search (present/picture_search.h) that holds
+// them all, then takes glyph 0 from the still-empty screen and checks the set is whole.
+// When no folder holds them the run stops with "File not found" and every folder searched.
 void LoadPictures();
 // The same from any folder. The store is emptied first, and each file fills only its own
 // slots: a picture that is cut short, has no pixels or is too large for its slot leaves the

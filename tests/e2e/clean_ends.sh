@@ -88,7 +88,7 @@ bad_picture_run() {
     garbage) head -c 3000 /dev/zero | tr '\0' '\377' > "$pictures/$file" ;;  # no picture fits
   esac
   set +e
-  (cd "$pictures" && "$snorvels" --headless --script quit.txt 2> "$work/$name.err")
+  (cd "$pictures" && lone_snorvels --headless --script quit.txt 2> "$work/$name.err")
   status=$?
   set -e
   if [ "$status" -ne 1 ]; then

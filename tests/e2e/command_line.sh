@@ -2,7 +2,9 @@
 source "$(dirname "$0")/common.bash"
 
 "$snorvels" --help | grep -q -- "--headless" || fail "--help lists the flags"
-"$snorvels" --version | grep -q snorvels || fail "--version"
+"$snorvels" -h | grep -q -- "--headless" || fail "-h is --help"
+version=$(sed -n 's/^project(snorvels VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[ "$("$snorvels" --version)" = "snorvels $version" ] || fail "--version tells the project's version $version"
 
 set +e
 "$snorvels" --bogus 2>/dev/null; [ $? -eq 2 ] || fail "a bad flag gives status 2"
@@ -13,9 +15,13 @@ printf 'ENTER\nwait soon\n' > "$work/bad.txt"
 grep -q "line 2" "$work/err.txt" || fail "a script fault names its line"
 (cd "$work" && "$snorvels" --headless --script bad.txt 2>/dev/null); true
 printf 'quit\n' > "$work/quit.txt"
-(cd "$work" && "$snorvels" --headless --script quit.txt 2> err2.txt); status=$?
-[ $status -eq 1 ] || fail "a missing picture file is a fatal stop with status 1 (got $status)"
-grep -q "File not found" "$work/err2.txt" || fail "the missing file is named"
+(cd "$work" && lone_snorvels --headless --script quit.txt 2> err2.txt); status=$?
+[ $status -eq 1 ] || fail "missing picture files are a fatal stop with status 1 (got $status)"
+grep -q "File not found" "$work/err2.txt" || fail "missing picture files say File not found"
+for folder in "$work" "$work/lone/bin" "$work/lone/share/snorvels" "$work/lone/data-home/snorvels"; do
+  grep -qF "  $folder (" "$work/err2.txt" || fail "the message lists $folder: $(cat "$work/err2.txt")"
+done
+(cd "$work" && "$snorvels" --headless --script quit.txt); [ $? -eq 0 ] || fail "the picture files beside the binary serve from any folder"
 echo quit | "$snorvels" --headless --script - ; [ $? -eq 0 ] || fail "a script from standard input"
 DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= "$snorvels" 2> "$work/err3.txt" < /dev/null; status=$?
 [ $status -eq 1 ] || fail "no display gives status 1 (got $status)"

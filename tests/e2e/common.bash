@@ -55,3 +55,14 @@ await_end() {
   set -e
   pid=
 }
+
+# Runs a copy of the program that lies in a folder of its own, with empty XDG data folders
+# and no SNORVELS_DATA: it finds picture files only in the current folder.
+lone_snorvels() {
+  local lone=$work/lone
+  if [ ! -x "$lone/bin/snorvels" ]; then
+    mkdir -p "$lone/bin" "$lone/data-home" "$lone/data-dirs"
+    cp "$snorvels" "$lone/bin/snorvels"
+  fi
+  SNORVELS_DATA= XDG_DATA_HOME="$lone/data-home" XDG_DATA_DIRS="$lone/data-dirs" "$lone/bin/snorvels" "$@"
+}

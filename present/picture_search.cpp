@@ -1,0 +1,115 @@
+#include "present/picture_search.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "console/console.h"
+#include "console/program_folder.h"
+#include "present/picture_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view DataFolderName = "snorvels";
+constexpr std::string_view DefaultDataHome = ".local/share";
+constexpr std::string_view DefaultDataDirs = "/usr/local/share:/usr/share";
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The folder as an absolute path without "." or ".." steps or a trailing slash.
+std::string AbsoluteName(const fs::path& folder) {
+  std::error_code error;
+  fs::path full = fs::absolute(folder, error);
+  if (error) full = folder;
+  full = full.lexically_normal();
+  if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();
+  return full.string();
+}
+
+void AddFolder(std::vector<std::string>& folders, const fs::path& folder) {
+  if (folder.empty()) return;
+  const std::string name = AbsoluteName(folder);
+  if (std::find(folders.begin(), folders.end(), name) == folders.end()) folders.push_back(name);
+}
+
+// The XDG base-folder rule: an entry that is not an absolute path is ignored.
+void AddDataFolder(std::vector<std::string>& folders, std::string_view base) {
+  const fs::path path(base);
+  if (path.is_absolute()) AddFolder(folders, path / DataFolderName);
+}
+
+// Why a folder does not serve: "" when it holds all five files.
+std::string WhatFolderLacks(const std::string& folder) {
+  std::error_code error;
+  const fs::file_status folderStatus = fs::status(folder, error);
+  if (folderStatus.type() == fs::file_type::not_found) return "does not exist";
+  if (error == std::errc::permission_denied) return "cannot be read";
+  if (!fs::is_directory(folderStatus)) return "is not a folder";
+  std::vector<std::string> missing;
+  for (const char* name : PictureFileNames) {
+    const fs::file_status status = fs::status(fs::path(folder) / name, error);
+    if (error == std::errc::permission_denied) return "cannot be read";
+    if (!fs::is_regular_file(status)) missing.push_back(name);
+  }
+  if (missing.empty()) return "";
+  if (missing.size() == std::size(PictureFileNames)) return "holds none of them";
+  std::string lacks = "lacks";
+  for (const std::string& name : missing) lacks += " " + name;
+  return lacks;
+}
+
+}  // namespace
+
+PictureSearchPlaces PlacesOfThisRun() {
+  PictureSearchPlaces places;
+  places.dataVariable = Variable("SNORVELS_DATA");
+  std::error_code error;
+  const fs::path current = fs::current_path(error);
+  if (!error) places.currentFolder = current.string();
+  places.programFolder = console::ProgramFolder();
+  places.dataHome = Variable("XDG_DATA_HOME");
+  places.dataDirs = Variable("XDG_DATA_DIRS");
+  places.home = Variable("HOME");
+  return places;
+}
+
+std::vector<std::string> PictureFolders(const PictureSearchPlaces& places) {
+  std::vector<std::string> folders;
+  AddFolder(folders, places.dataVariable);
+  AddFolder(folders, places.currentFolder);
+  if (!places.programFolder.empty()) {
+    AddFolder(folders, places.programFolder);
+    // The binary's folder relative to the install prefix (bin) leads to the data folder.
+    AddFolder(folders, fs::path(places.programFolder) / SNORVELS_DATA_FROM_BINARY);
+  }
+  if (!places.dataHome.empty()) {
+    AddDataFolder(folders, places.dataHome);
+  } else if (!places.home.empty()) {
+    AddDataFolder(folders, (fs::path(places.home) / DefaultDataHome).string());
+  }
+  const std::string dataDirs = places.dataDirs.empty() ? std::string(DefaultDataDirs) : places.dataDirs;
+  for (std::size_t start = 0; start <= dataDirs.size();) {
+    const std::size_t end = std::min(dataDirs.find(':', start), dataDirs.size());
+    AddDataFolder(folders, std::string_view(dataDirs).substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+std::string FindPictureFolder(const std::vector<std::string>& folders) {
+  std::string searched;
+  for (const std::string& folder : folders) {
+    const std::string lacks = WhatFolderLacks(folder);
+    if (lacks.empty()) return folder;
+    searched += "\n  " + folder + " (" + lacks + ")";
+  }
+  console::FatalStop("File not found", "no folder searched holds all five picture files:" + searched +
+                                           "\nSet SNORVELS_DATA to the folder that holds them.");
+}
