@@ -4,6 +4,7 @@
 #include "support/headless.h"
 #include "game/play_state.h"
 #include "game/tip_movement.h"
+#include "world/item_ids.h"
 #include "world/world.h"
 
 namespace {
@@ -18,6 +19,14 @@ void SmallWorld() {
   world.maze[1][5][6] = StairsUp;
   world.players[1].position = {1, 1, 3};
   world.players[2].position = {17, 20, 3};
+}
+
+// The small world with the game's pictures and the Tip's name, for the tests that look at
+// the views the Tips' moves redraw.
+void SmallWorldOnScreen() {
+  LoadGamePictures();
+  SmallWorld();
+  world.catalogue[TipShown][0] = {' ', ' ', ' ', ' ', ' ', ' ', 'T', 'i', 'p', ' ', ' ', ' ', ' ', ' ', ' '};
 }
 
 // r = floor(Random * 10) picks the direction: 0-1 north, 2-3 south, 4-5 west, 6-7 east,
@@ -70,9 +79,7 @@ TEST(MoveTips, TheEdgeStopsATipEvenWhereTheBitIsSet) {
 
 TEST(MoveTips, ATipInAPlayersRoomRedrawsThatView) {
   HeadlessConsole headless;
-  LoadGamePictures();
-  SmallWorld();
-  world.catalogue[13][0] = {' ', ' ', ' ', ' ', ' ', ' ', 'T', 'i', 'p', ' ', ' ', ' ', ' ', ' ', ' '};
+  SmallWorldOnScreen();
   world.players[1].position = {6, 5, 2};
   world.tips[1] = {6, 5, 2};
   console::ScriptRandom({DrawFor(0)});  // north is closed: the Tip stands still
@@ -89,9 +96,7 @@ TEST(MoveTips, ATipInAPlayersRoomRedrawsThatView) {
 // meeting over player 1's half again and the Tip in its own FixtureSlot only.
 TEST(MoveTips, WithBothPlayersInTheRoomPlayer1sViewIsDrawnFirst) {
   HeadlessConsole headless;
-  LoadGamePictures();
-  SmallWorld();
-  world.catalogue[13][0] = {' ', ' ', ' ', ' ', ' ', ' ', 'T', 'i', 'p', ' ', ' ', ' ', ' ', ' ', ' '};
+  SmallWorldOnScreen();
   world.players[1].position = {6, 5, 2};
   world.players[2].position = {6, 5, 2};
   world.tips[1] = {6, 5, 2};

@@ -3,7 +3,7 @@
 
 game -> screens -> present -> world -> console: a folder may include its own headers and
 those of the folders below it, never one above. Only console/ includes the platform's
-libraries (SDL, ENet, libsodium). Prints each wrong include and exits 1 if there is one.
+libraries (SDL, ENet, libsodium), and only the state dump the JSON library. Prints each wrong include and exits 1 if there is one.
 
 usage: check_includes.py SOURCE_DIR
 """
@@ -13,6 +13,8 @@ import sys
 
 LAYERS = ["console", "world", "present", "screens", "game"]
 PLATFORM_HEADERS = re.compile(r"^(SDL|SDL2/|enet/|sodium)")
+JSON_HEADERS = re.compile(r"^nlohmann/")
+JSON_USERS = {"game/state_dump.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -36,6 +38,8 @@ def wrong_includes(root):
                         yield f"{where}: {layer}/ may not include {folder}/ (arrows point down)"
                 elif PLATFORM_HEADERS.match(header) and layer != "console":
                     yield f"{where}: only console/ includes the platform's headers"
+                elif JSON_HEADERS.match(header) and path.relative_to(root).as_posix() not in JSON_USERS:
+                    yield f"{where}: only the state dump includes the JSON library"
 
 
 def main():
