@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "console/program.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -23,17 +23,11 @@ int RunEntry(std::vector<std::string> arguments, const std::function<void(const 
 
 class ProgramEntry : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "snorvels-entry-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::ofstream(folder_ / "quit.txt") << "quit\n";
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Script() const { return (folder_ / "quit.txt").string(); }
+  void SetUp() override { std::ofstream(folder_.File("quit.txt")) << "quit\n"; }
+  std::string Script() const { return folder_.File("quit.txt"); }
 
  private:
-  std::filesystem::path folder_;
+  TestFolder folder_;
 };
 
 TEST_F(ProgramEntry, MemoryRunningOutEndsTheRunWithStatus1AndAMessage) {
