@@ -1,14 +1,16 @@
-// The program's own building: Roamer start rooms, a stored maze, a stored item layout and
-// the item names, held as comma-separated text lines and read front to back by one cursor.
+// The program's own building, as set-up takes it: Roamer start rooms, the stored maze, the
+// stored item layout and the item names. The values are the tables of built_in_tables.h.
 #pragma once
 
-#include <string>
+#include <cstdint>
 
-// The next value of the built-in data as a number; a field of blanks reads as 0.
-int NextBuiltInNumber();
-// The next value as a text, blank-padded (or cut) to 15 characters.
-std::string NextBuiltInText();
-// Back to the first value.
-void ResetBuiltInCursor();
-// How many values the cursor has consumed since the last reset.
-int BuiltInValuesRead();
+#include "world/world.h"
+
+// Where Roamer slot 1..40 starts.
+Position BuiltInRoamerStart(int slot);
+// The stored CellFlags of a room.
+std::int16_t BuiltInMazeCell(const Position& room);
+// The stored ItemId of a room.
+std::int16_t BuiltInItem(const Position& room);
+// Line 0 or 1 of the catalogue entry of an ItemId, blank-padded.
+CatalogueLine BuiltInItemText(int itemId, int line);

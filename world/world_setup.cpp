@@ -35,18 +35,11 @@ void PlaceTips() {
 }
 
 void PlaceRoamers() {
-  for (int r = 1; r <= RoamerCount; ++r) {
-    Position& roamer = world.roamers[r].position;
-    roamer.x = static_cast<std::int16_t>(NextBuiltInNumber());
-    roamer.y = static_cast<std::int16_t>(NextBuiltInNumber());
-    roamer.floor = static_cast<std::int16_t>(NextBuiltInNumber());
-  }
+  for (int r = 1; r <= RoamerCount; ++r) world.roamers[r].position = BuiltInRoamerStart(r);
 }
 
-void ReadCatalogueLine(CatalogueLine& line) {
-  const std::string text = NextBuiltInText();
-  line.fill(' ');
-  for (std::size_t i = 0; i < line.size() && i < text.size(); ++i) line[i] = text[i];
+Position Room(int x, int y, int floor) {
+  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(floor)};
 }
 
 }  // namespace
@@ -57,30 +50,30 @@ void SetUpWorld() {
   world.players[1].lives = world.players[2].lives = 6;
   PlaceTips();
   PlaceRoamers();
-  // The stored values are read even where they are replaced, so the item names always come
-  // from the same place in the data.
+  // Cell by cell, floor 1 first and row by row, so a generated building draws its random
+  // numbers in one fixed order.
   long long setUpTriesLeft = SetUpTryBudget;
   for (int f = 1; f <= Floors; ++f) {
     for (int y = 1; y <= Rows; ++y) {
       for (int x = 1; x <= Columns; ++x) {
-        world.maze[f][y][x] = static_cast<std::int16_t>(NextBuiltInNumber());
-        if (world.options.generateMaze) GenerateCell(x, y, f, setUpTriesLeft);
+        if (world.options.generateMaze) {
+          GenerateCell(x, y, f, setUpTriesLeft);
+        } else {
+          world.maze[f][y][x] = BuiltInMazeCell(Room(x, y, f));
+        }
       }
     }
   }
   for (int f = 1; f <= Floors; ++f) {
     for (int y = 1; y <= Rows; ++y) {
       for (int x = 1; x <= Columns; ++x) {
-        world.items[f][y][x] = static_cast<std::int16_t>(NextBuiltInNumber());
-        if (world.options.randomItems) world.items[f][y][x] = PickRandomItem();
+        world.items[f][y][x] = world.options.randomItems ? PickRandomItem() : BuiltInItem(Room(x, y, f));
       }
     }
   }
-  for (auto& lines : world.catalogue) {
-    ReadCatalogueLine(lines[0]);
-    ReadCatalogueLine(lines[1]);
+  for (int id = 0; id < ItemIdCount; ++id) {
+    world.catalogue[id] = {BuiltInItemText(id, 0), BuiltInItemText(id, 1)};
   }
-  ResetBuiltInCursor();
 }
 
 long long TriesBeforeSealing(int x, int y, int floor, long long setUpTriesLeft) {

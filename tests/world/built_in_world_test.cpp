@@ -1,333 +1,100 @@
+// The built-in building as set-up hands it to the game, held against the JSON copy the
+// generator writes beside the tables, and against the facts the generator designed it
+// around, seen through the game's own rules of passage.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
+#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "console/backend.h"
-#include "world/built_in_world.h"
+#include <nlohmann/json.hpp>
+
+#include "console/console.h"
+#include "world/item_ids.h"
 #include "world/world.h"
+#include "world/world_setup.h"
 
 namespace {
 
-constexpr int RoamerStartValues = 3 * RoamerCount;
-constexpr int TextValues = 2 * ItemIdCount;
-constexpr int AllValues = RoamerStartValues + CellCount + CellCount + TextValues;
-static_assert(AllValues == 2910);
+using json = nlohmann::json;
 
-constexpr std::int16_t KogelvrijVest = 12;
-constexpr std::int16_t Schild = 26;
-
-using Grid = std::array<std::array<std::array<std::int16_t, Columns + 1>, Rows + 1>, Floors + 1>;
-
-// Everything the cursor hands out, read front to back the way set-up reads it.
-struct BuiltInData {
-  std::array<Position, RoamerCount + 1> roamerStarts{};
-  Grid maze{};
-  Grid items{};
-  std::array<std::array<std::string, 2>, ItemIdCount> texts{};
-  int valuesRead = 0;
-};
-
-std::int16_t NextValue() { return static_cast<std::int16_t>(NextBuiltInNumber()); }
-
-void ReadGrid(Grid& grid) {
-  for (int floor = 1; floor <= Floors; ++floor) {
-    for (int y = 1; y <= Rows; ++y) {
-      for (int x = 1; x <= Columns; ++x) grid[floor][y][x] = NextValue();
-    }
-  }
+const json& BuiltInCopy() {
+  static const json copy = [] {
+    std::ifstream file(BUILT_IN_WORLD_JSON);
+    return json::parse(file);
+  }();
+  return copy;
 }
 
-BuiltInData ReadBuiltInData() {
-  BuiltInData data;
-  ResetBuiltInCursor();
-  for (int slot = 1; slot <= RoamerCount; ++slot) {
-    Position& start = data.roamerStarts[slot];
-    start.x = NextValue();
-    start.y = NextValue();
-    start.floor = NextValue();
-  }
-  ReadGrid(data.maze);
-  ReadGrid(data.items);
-  for (auto& entry : data.texts) {
-    entry[0] = NextBuiltInText();
-    entry[1] = NextBuiltInText();
-  }
-  data.valuesRead = BuiltInValuesRead();
-  ResetBuiltInCursor();
-  return data;
+const json& Facts() { return BuiltInCopy().at("facts"); }
+
+Position Room(int x, int y, int floor) {
+  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(floor)};
 }
 
-std::vector<Position> FloorCells(int floor) {
-  std::vector<Position> cells;
+std::string Where(const Position& p) {
+  return std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.floor);
+}
+
+std::vector<Position> FloorRooms(int floor) {
+  std::vector<Position> rooms;
   for (int y = 1; y <= Rows; ++y) {
-    for (int x = 1; x <= Columns; ++x) {
-      cells.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                       static_cast<std::int16_t>(floor)});
-    }
+    for (int x = 1; x <= Columns; ++x) rooms.push_back(Room(x, y, floor));
   }
-  return cells;
+  return rooms;
 }
 
-std::vector<Position> AllCells() {
-  std::vector<Position> cells;
+std::vector<Position> AllRooms() {
+  std::vector<Position> rooms;
   for (int floor = 1; floor <= Floors; ++floor) {
-    for (const Position& p : FloorCells(floor)) cells.push_back(p);
+    for (const Position& p : FloorRooms(floor)) rooms.push_back(p);
   }
-  return cells;
+  return rooms;
 }
 
-std::int16_t At(const Grid& grid, const Position& p) { return grid[p.floor][p.y][p.x]; }
+std::int16_t ItemOn(int floor, const Position& p) { return world.items[floor][p.y][p.x]; }
 
-std::int16_t Opposite(std::int16_t direction) {
-  switch (direction) {
-    case West: return East;
-    case East: return West;
-    case North: return South;
-    case South: return North;
-    case Down: return Up;
-    default: return Down;
-  }
-}
-
-bool InDarkBlock(const Position& p) {
-  const bool eastBlock = p.x >= 15 && p.x <= 17 && p.y >= 12 && p.y <= 15;
-  const bool middleBlock = p.x >= 8 && p.x <= 9 && p.y >= 17 && p.y <= 19;
-  return p.floor == 3 && (eastBlock || middleBlock);
-}
-
-int Count(const Grid& grid, int floor, std::int16_t item) {
+int Count(int floor, std::int16_t item) {
   int count = 0;
-  for (const Position& p : FloorCells(floor)) count += At(grid, p) == item;
+  for (const Position& p : FloorRooms(floor)) count += ItemCell(p) == item;
   return count;
 }
 
 struct Change {
-  Position cell;
-  std::int16_t before;
-  std::int16_t after;
+  Position room;
+  std::int16_t before;  // on floor 1
+  std::int16_t after;   // on the other floor
 };
 
-std::vector<Change> Differences(const Grid& grid, int floor, int other) {
+std::vector<Change> DifferencesFromFloor1(int floor) {
   std::vector<Change> changes;
-  for (Position p : FloorCells(floor)) {
-    const std::int16_t before = At(grid, p);
-    p.floor = static_cast<std::int16_t>(other);
-    if (At(grid, p) != before) changes.push_back({p, before, At(grid, p)});
+  for (const Position& p : FloorRooms(1)) {
+    if (ItemOn(1, p) != ItemOn(floor, p)) changes.push_back({p, ItemOn(1, p), ItemOn(floor, p)});
   }
   return changes;
 }
 
+bool IsArmour(std::int16_t item) { return item == KogelvrijVest || item == Schild; }
+
 bool IsArmourChange(const Change& change) {
-  const bool exchanged = (change.before == KogelvrijVest && change.after == Schild) ||
-                         (change.before == Schild && change.after == KogelvrijVest);
-  const bool added = change.before == 0 && (change.after == KogelvrijVest || change.after == Schild);
-  return exchanged || added;
+  return IsArmour(change.after) && (change.before == Nothing || IsArmour(change.before));
 }
 
-struct SpecialItem {
-  std::int16_t id;
-  std::vector<std::pair<int, int>> cells;
-};
-
-const std::vector<SpecialItem> SpecialItems = {
-    {21, {{3, 6}, {11, 12}}},
-    {22, {{4, 16}, {13, 17}}},
-    {23, {{15, 3}, {4, 4}, {1, 10}, {13, 13}, {9, 15}, {7, 18}}},
-    {24, {{14, 12}, {2, 16}}},
-    {27, {{7, 4}, {11, 4}, {15, 6}, {4, 7}, {7, 8}, {13, 11}, {15, 15}, {9, 16}}},
-    {28, {{11, 11}, {5, 17}}},
-    {29, {{9, 3}, {3, 5}, {3, 14}, {11, 19}, {14, 19}}},
-    {30, {{7, 3}, {7, 20}}},
-    {31, {{13, 3}, {15, 5}, {10, 17}}},
-    {32, {{6, 3}, {14, 8}, {9, 13}, {15, 13}}},
-    {34, {{5, 14}}},
-};
-
-std::int16_t SpecialItemAt(int x, int y) {
-  for (const SpecialItem& special : SpecialItems) {
-    for (const auto& [cellX, cellY] : special.cells) {
-      if (cellX == x && cellY == y) return special.id;
+// The special item listed for a ground-floor room, or Nothing.
+std::int16_t SpecialItemAt(const Position& p) {
+  for (const json& special : Facts().at("specialItems")) {
+    for (const json& room : special.at("rooms")) {
+      if (room[0] == p.x && room[1] == p.y) return special.at("item").get<std::int16_t>();
     }
   }
-  return 0;
+  return Nothing;
 }
 
-class BuiltInWorld : public testing::Test {
- protected:
-  const BuiltInData data = ReadBuiltInData();
-};
-
-// ---- the read cursor ---------------------------------------------------------------------
-
-TEST(BuiltInCursor, HoldsExactly2910ValuesAndStopsPastTheEnd) {
-  const BuiltInData data = ReadBuiltInData();
-  EXPECT_EQ(data.valuesRead, AllValues);
-
-  ResetBuiltInCursor();
-  for (int n = 0; n < RoamerStartValues + 2 * CellCount; ++n) NextBuiltInNumber();
-  for (int n = 0; n < TextValues; ++n) NextBuiltInText();
-  EXPECT_EQ(BuiltInValuesRead(), AllValues);
-  try {
-    NextBuiltInNumber();
-    ADD_FAILURE() << "a value was read past the end";
-  } catch (const console::ProgramEnd& end) {
-    EXPECT_EQ(end.status, 1);
-  }
-  EXPECT_THROW(NextBuiltInText(), console::ProgramEnd);
-  ResetBuiltInCursor();
-}
-
-TEST(BuiltInCursor, ResetGoesBackToTheFirstValue) {
-  ResetBuiltInCursor();
-  std::vector<int> first;
-  for (int n = 0; n < 200; ++n) first.push_back(NextBuiltInNumber());
-  EXPECT_EQ(BuiltInValuesRead(), 200);
-  ResetBuiltInCursor();
-  EXPECT_EQ(BuiltInValuesRead(), 0);
-  std::vector<int> again;
-  for (int n = 0; n < 200; ++n) again.push_back(NextBuiltInNumber());
-  EXPECT_EQ(again, first);
-  ResetBuiltInCursor();
-}
-
-TEST(BuiltInCursor, AnItemTextReadAsANumberStopsTheProgram) {
-  ResetBuiltInCursor();
-  for (int n = 0; n < RoamerStartValues + 2 * CellCount; ++n) NextBuiltInNumber();
-  EXPECT_THROW(NextBuiltInNumber(), console::ProgramEnd);
-  ResetBuiltInCursor();
-}
-
-// ---- RoamerStarts ------------------------------------------------------------------------
-
-TEST_F(BuiltInWorld, RoamerStartsRepeatFivePlacesPerKindOnEveryFloor) {
-  const std::array<std::pair<int, int>, 5> rooftroubles = {{{1, 10}, {15, 11}, {10, 12}, {5, 17}, {6, 19}}};
-  const std::array<std::pair<int, int>, 5> mollermollers = {{{2, 2}, {10, 16}, {8, 12}, {17, 17}, {6, 20}}};
-  for (int floor = 1; floor <= Floors; ++floor) {
-    for (int k = 0; k < 5; ++k) {
-      const int rooftrouble = 5 * (floor - 1) + k + 1;
-      const int mollermoller = LastRooftrouble + rooftrouble;
-      EXPECT_EQ(data.roamerStarts[rooftrouble],
-                (Position{static_cast<std::int16_t>(rooftroubles[k].first),
-                          static_cast<std::int16_t>(rooftroubles[k].second),
-                          static_cast<std::int16_t>(floor)}))
-          << "slot " << rooftrouble;
-      EXPECT_EQ(data.roamerStarts[mollermoller],
-                (Position{static_cast<std::int16_t>(mollermollers[k].first),
-                          static_cast<std::int16_t>(mollermollers[k].second),
-                          static_cast<std::int16_t>(floor)}))
-          << "slot " << mollermoller;
-    }
-  }
-}
-
-// ---- StoredMaze --------------------------------------------------------------------------
-
-TEST_F(BuiltInWorld, MazeHoldsTheGivenRows) {
-  struct Case {
-    int floor;
-    int row;
-    int firstColumn;
-    std::vector<int> values;
-  } cases[] = {
-      {1, 1, 1, {6, 14, 14, 14, 14, 14, 12, 6, 14, 10, 14, 10, 14, 10, 12, 6, 12}},
-      {1, 10, 1, {7, 10, 11, 10, 11, 14, 15, 8, 39, 10, 10, 14, 10, 13, 6, 9, 5}},
-      {1, 20, 1, {3, 9, 1, 3, 11, 11, 11, 11, 11, 11, 9, 3, 11, 8, 3, 11, 9}},
-      {2, 1, 1, {6, 10, 10, 10, 10, 10, 10, 10, 14, 10, 10, 10, 10, 10, 10, 10, 12}},
-      {2, 10, 1, {5, 5, 3, 12, 7, 9, 7, 13, 53, 5, 5, 3, 12, 7, 9, 5, 5}},
-      {3, 1, 1, {6, 10, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 12}},
-      {3, 10, 1, {7, 12, 6, 14, 13, 7, 15, 15, 63, 15, 15, 15, 13, 5, 7, 15, 13}},
-      {3, 12, 1, {6, 12, 3, 9, 5, 7, 15, 15, 15, 15, 15, 15, 13, 5, 71, 79, 77}},
-      {3, 13, 15, {71, 79, 77}},
-      {3, 14, 15, {71, 79, 77}},
-      {3, 15, 1, {5, 4, 3, 11, 9, 3, 11, 11, 11, 11, 11, 11, 9, 5, 67, 75, 73}},
-      {3, 17, 1, {5, 7, 15, 15, 15, 15, 13, 70, 78, 13, 6, 13, 5, 5, 6, 10, 9}},
-      {3, 18, 8, {71, 79}},
-      {3, 19, 1, {5, 3, 11, 15, 11, 11, 9, 67, 75, 13, 5, 7, 12, 3, 14, 13, 1}},
-      {4, 1, 1, {6, 10, 10, 10, 10, 10, 14, 10, 10, 10, 10, 10, 10, 10, 10, 10, 12}},
-      {4, 10, 1, {5, 5, 5, 5, 5, 5, 5, 6, 26, 9, 1, 5, 5, 5, 5, 5, 5}},
-      {4, 20, 1, {3, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9}},
-  };
-  for (const Case& c : cases) {
-    std::vector<int> stored;
-    for (int x = c.firstColumn; x < c.firstColumn + static_cast<int>(c.values.size()); ++x) {
-      stored.push_back(data.maze[c.floor][c.row][x]);
-    }
-    EXPECT_EQ(stored, c.values) << "floor " << c.floor << ", row " << c.row;
-  }
-}
-
-TEST_F(BuiltInWorld, MazeValuesLieIn1To79) {
-  for (const Position& p : AllCells()) {
-    EXPECT_GE(At(data.maze, p), 1) << p.x << "," << p.y << "," << p.floor;
-    EXPECT_LE(At(data.maze, p), 79) << p.x << "," << p.y << "," << p.floor;
-  }
-}
-
-TEST_F(BuiltInWorld, OneStairwellJoinsAllFloorsAt9_10) {
-  const std::array<int, Floors + 1> stairwell = {0, 39, 53, 63, 26};
-  for (const Position& p : AllCells()) {
-    const bool stairs = (At(data.maze, p) & (StairsDown | StairsUp)) != 0;
-    if (p.x == 9 && p.y == 10) {
-      EXPECT_EQ(At(data.maze, p), stairwell[p.floor]) << "floor " << p.floor;
-    } else {
-      EXPECT_FALSE(stairs) << p.x << "," << p.y << "," << p.floor;
-    }
-  }
-}
-
-TEST_F(BuiltInWorld, DarkRoomsAreExactlyTheTwoGroundFloorBlocks) {
-  for (const Position& p : AllCells()) {
-    EXPECT_EQ((At(data.maze, p) & Dark) != 0, InDarkBlock(p)) << p.x << "," << p.y << "," << p.floor;
-  }
-}
-
-TEST_F(BuiltInWorld, StartRoomsOpenAsGiven) {
-  EXPECT_EQ(data.maze[3][1][1], OpenEast | OpenSouth);
-  EXPECT_EQ(data.maze[3][20][17], OpenWest);
-}
-
-TEST_F(BuiltInWorld, NoPassageLeadsOutOfTheBuilding) {
-  for (const Position& p : AllCells()) {
-    for (std::int16_t direction = West; direction <= Up; ++direction) {
-      if (AtEdge(p, direction)) {
-        EXPECT_EQ(At(data.maze, p) & DirectionBit(direction), 0)
-            << p.x << "," << p.y << "," << p.floor << " direction " << direction;
-      }
-    }
-  }
-}
-
-TEST_F(BuiltInWorld, DeadEndsPerFloor) {
-  const std::array<int, Floors + 1> deadEnds = {0, 29, 30, 5, 13};
-  for (int floor = 1; floor <= Floors; ++floor) {
-    int count = 0;
-    for (const Position& p : FloorCells(floor)) count += ExitCount(At(data.maze, p)) == 1;
-    EXPECT_EQ(count, deadEnds[floor]) << "floor " << floor;
-  }
-}
-
-TEST_F(BuiltInWorld, OnlyTheSevenNamedOpeningsAreOneWay) {
-  using Opening = std::tuple<int, int, int, int>;  // x, y, floor, CellFlags bit
-  std::set<Opening> oneWay;
-  for (const Position& p : AllCells()) {
-    for (std::int16_t direction = West; direction <= Up; ++direction) {
-      if (AtEdge(p, direction) || !(At(data.maze, p) & DirectionBit(direction))) continue;
-      if (!(At(data.maze, Stepped(p, direction)) & DirectionBit(Opposite(direction)))) {
-        oneWay.insert({p.x, p.y, p.floor, DirectionBit(direction)});
-      }
-    }
-  }
-  const std::set<Opening> named = {
-      {7, 20, 1, OpenNorth},  {8, 20, 1, OpenNorth},  {9, 20, 1, OpenNorth},
-      {10, 20, 1, OpenNorth}, {13, 18, 2, OpenSouth}, {13, 19, 2, OpenSouth},
-      {14, 19, 2, OpenWest},
-  };
-  EXPECT_EQ(oneWay, named);
+std::int16_t Opposite(std::int16_t direction) {
+  constexpr std::int16_t Opposites[] = {East, West, South, North, Up, Down};
+  return Opposites[direction];
 }
 
 // The rooms a mover reaches from the start by the rule of passage, or, going backwards,
@@ -348,159 +115,262 @@ std::set<std::tuple<int, int, int>> Reached(const Position& start, bool backward
   return seen;
 }
 
-TEST_F(BuiltInWorld, EveryRoomIsReachedFromBothStartRoomsAndLeadsBack) {
-  world = World{};
-  for (const Position& p : AllCells()) MazeCell(p) = At(data.maze, p);
-  const Position startRooms[] = {{1, 1, 3}, {17, 20, 3}};
-  for (const Position& start : startRooms) {
-    EXPECT_EQ(Reached(start, false).size(), static_cast<std::size_t>(CellCount))
-        << "from " << start.x << "," << start.y;
-    EXPECT_EQ(Reached(start, true).size(), static_cast<std::size_t>(CellCount))
-        << "back to " << start.x << "," << start.y;
+// Options all off: the building and the items come from the built-in tables.
+class BuiltInWorld : public testing::Test {
+ protected:
+  void SetUp() override {
+    world = World{};
+    console::SeedRandom(1);
+    SetUpWorld();
   }
-  world = World{};
+  void TearDown() override { world = World{}; }
+};
+
+// ---- the tables are the generator's --------------------------------------------------------
+
+TEST_F(BuiltInWorld, SetUpHandsOutExactlyTheTablesOfTheJsonCopy) {
+  const json& copy = BuiltInCopy();
+  ASSERT_EQ(copy.at("roamerStarts").size(), static_cast<std::size_t>(RoamerCount));
+  for (int slot = 1; slot <= RoamerCount; ++slot) {
+    const json& start = copy.at("roamerStarts")[slot - 1];
+    EXPECT_EQ(world.roamers[slot].position, Room(start[0], start[1], start[2])) << "slot " << slot;
+  }
+  for (const char* table : {"maze", "items"}) {
+    const json& grid = copy.at(table);
+    ASSERT_EQ(grid.size(), static_cast<std::size_t>(Floors)) << table;
+    for (const Position& p : AllRooms()) {
+      const std::int16_t held = std::string(table) == "maze" ? MazeCell(p) : ItemCell(p);
+      ASSERT_EQ(held, grid.at(p.floor - 1).at(p.y - 1).at(p.x - 1).get<std::int16_t>())
+          << table << " at " << Where(p);
+    }
+  }
+  ASSERT_EQ(copy.at("itemTexts").size(), static_cast<std::size_t>(ItemIdCount));
+  for (int id = 0; id < ItemIdCount; ++id) {
+    for (int line = 0; line < 2; ++line) {
+      EXPECT_EQ(std::string(world.catalogue[id][line].data(), CatalogueLineLength),
+                copy.at("itemTexts")[id][line].get<std::string>())
+          << "id " << id << " line " << line + 1;
+    }
+  }
 }
 
-// ---- StoredItems -------------------------------------------------------------------------
+TEST_F(BuiltInWorld, ASecondSetUpAfterAFreshWorldGivesTheSameBuilding) {
+  const World first = world;
+  world = World{};
+  console::SeedRandom(1);
+  SetUpWorld();
+  for (const Position& p : AllRooms()) {
+    ASSERT_EQ(MazeCell(p), first.maze[p.floor][p.y][p.x]) << Where(p);
+    ASSERT_EQ(ItemCell(p), first.items[p.floor][p.y][p.x]) << Where(p);
+  }
+  EXPECT_EQ(world.catalogue, first.catalogue);
+}
+
+// ---- RoamerStarts --------------------------------------------------------------------------
+
+TEST_F(BuiltInWorld, RoamerStartsRepeatFivePlacesPerKindOnEveryFloor) {
+  const json& rooftroubles = Facts().at("rooftroubleStarts");
+  const json& mollermollers = Facts().at("mollermollerStarts");
+  ASSERT_EQ(rooftroubles.size(), 5u);
+  ASSERT_EQ(mollermollers.size(), 5u);
+  for (int floor = 1; floor <= Floors; ++floor) {
+    for (int k = 0; k < 5; ++k) {
+      const int rooftrouble = 5 * (floor - 1) + k + 1;
+      const int mollermoller = LastRooftrouble + rooftrouble;
+      EXPECT_EQ(world.roamers[rooftrouble].position, Room(rooftroubles[k][0], rooftroubles[k][1], floor))
+          << "slot " << rooftrouble;
+      EXPECT_EQ(world.roamers[mollermoller].position, Room(mollermollers[k][0], mollermollers[k][1], floor))
+          << "slot " << mollermoller;
+    }
+  }
+}
+
+// ---- StoredMaze ----------------------------------------------------------------------------
+
+TEST_F(BuiltInWorld, MazeHoldsTheGivenRows) {
+  ASSERT_FALSE(Facts().at("givenRows").empty());
+  for (const json& given : Facts().at("givenRows")) {
+    const int floor = given.at("floor"), row = given.at("row"), first = given.at("firstColumn");
+    std::vector<int> stored;
+    for (std::size_t i = 0; i < given.at("values").size(); ++i) {
+      stored.push_back(world.maze[floor][row][first + static_cast<int>(i)]);
+    }
+    EXPECT_EQ(stored, given.at("values").get<std::vector<int>>()) << "floor " << floor << ", row " << row;
+  }
+}
+
+TEST_F(BuiltInWorld, MazeValuesLieIn1To79) {
+  for (const Position& p : AllRooms()) {
+    EXPECT_GE(MazeCell(p), 1) << Where(p);
+    EXPECT_LE(MazeCell(p), 79) << Where(p);
+  }
+}
+
+TEST_F(BuiltInWorld, OneStairwellJoinsAllFloors) {
+  const json& stairwell = Facts().at("stairwell");
+  for (const Position& p : AllRooms()) {
+    if (p.x == stairwell.at("x") && p.y == stairwell.at("y")) {
+      EXPECT_EQ(MazeCell(p), stairwell.at("values")[p.floor - 1]) << "floor " << p.floor;
+    } else {
+      EXPECT_EQ(MazeCell(p) & (StairsDown | StairsUp), 0) << Where(p);
+    }
+  }
+}
+
+TEST_F(BuiltInWorld, DarkRoomsAreExactlyTheDarkBlocks) {
+  for (const Position& p : AllRooms()) {
+    bool inBlock = false;
+    for (const json& block : Facts().at("darkBlocks")) {
+      inBlock = inBlock || (p.floor == Facts().at("darkFloor") && p.x >= block.at("columns")[0] &&
+                            p.x <= block.at("columns")[1] && p.y >= block.at("rows")[0] &&
+                            p.y <= block.at("rows")[1]);
+    }
+    EXPECT_EQ((MazeCell(p) & Dark) != 0, inBlock) << Where(p);
+  }
+}
+
+TEST_F(BuiltInWorld, ThePlayersStartInTheGivenStartRooms) {
+  const json& starts = Facts().at("startRooms");
+  ASSERT_EQ(starts.size(), 2u);
+  for (int player = 1; player <= 2; ++player) {
+    const json& start = starts[player - 1];
+    const Position room = Room(start.at("x"), start.at("y"), start.at("floor"));
+    EXPECT_EQ(world.players[player].position, room) << "player " << player;
+    EXPECT_EQ(MazeCell(room), start.at("value")) << "player " << player;
+    EXPECT_EQ(ItemCell(room), Nothing) << "player " << player;
+  }
+}
+
+TEST_F(BuiltInWorld, NoPassageLeadsOutOfTheBuilding) {
+  for (const Position& p : AllRooms()) {
+    for (std::int16_t direction = West; direction <= Up; ++direction) {
+      if (AtEdge(p, direction)) {
+        EXPECT_EQ(MazeCell(p) & DirectionBit(direction), 0) << Where(p) << " direction " << direction;
+      }
+    }
+  }
+}
+
+TEST_F(BuiltInWorld, DeadEndsPerFloor) {
+  for (int floor = 1; floor <= Floors; ++floor) {
+    int count = 0;
+    for (const Position& p : FloorRooms(floor)) count += ExitCount(MazeCell(p)) == 1;
+    EXPECT_EQ(count, Facts().at("deadEnds")[floor - 1]) << "floor " << floor;
+  }
+}
+
+TEST_F(BuiltInWorld, OnlyTheNamedOpeningsAreOneWay) {
+  using Opening = std::tuple<int, int, int, int>;  // x, y, floor, CellFlags bit
+  std::set<Opening> oneWay;
+  for (const Position& p : AllRooms()) {
+    for (std::int16_t direction = West; direction <= Up; ++direction) {
+      if (AtEdge(p, direction) || !(MazeCell(p) & DirectionBit(direction))) continue;
+      if (!(MazeCell(Stepped(p, direction)) & DirectionBit(Opposite(direction)))) {
+        oneWay.insert({p.x, p.y, p.floor, DirectionBit(direction)});
+      }
+    }
+  }
+  std::set<Opening> named;
+  for (const json& o : Facts().at("oneWayOpenings")) {
+    named.insert({o.at("x").get<int>(), o.at("y").get<int>(), o.at("floor").get<int>(), o.at("bit").get<int>()});
+  }
+  EXPECT_FALSE(named.empty());
+  EXPECT_EQ(oneWay, named);
+}
+
+TEST_F(BuiltInWorld, EveryRoomIsReachedFromBothStartRoomsAndLeadsBack) {
+  for (const json& start : Facts().at("startRooms")) {
+    const Position room = Room(start.at("x"), start.at("y"), start.at("floor"));
+    EXPECT_EQ(Reached(room, false).size(), static_cast<std::size_t>(CellCount)) << "from " << Where(room);
+    EXPECT_EQ(Reached(room, true).size(), static_cast<std::size_t>(CellCount)) << "back to " << Where(room);
+  }
+}
+
+// ---- StoredItems ---------------------------------------------------------------------------
 
 TEST_F(BuiltInWorld, UnderwaterFloorHoldsTheEverydayItemCounts) {
-  struct Case {
-    std::int16_t id;
-    int count;
-  } cases[] = {
-      {1, 28}, {2, 28}, {3, 40}, {4, 38}, {5, 27}, {6, 7}, {7, 5}, {8, 6},
-      {10, 18}, {11, 9}, {KogelvrijVest, 4}, {Schild, 4}, {0, 126},
-  };
-  int listed = 0;
-  for (const Case& c : cases) {
-    EXPECT_EQ(Count(data.items, 1, c.id), c.count) << "id " << c.id;
-    listed += c.count;
+  int listed = Facts().at("emptyRooms")[0];
+  EXPECT_EQ(Count(1, Nothing), listed);
+  for (const json& entry : Facts().at("everydayCounts")) {
+    const std::int16_t item = entry[0];
+    EXPECT_EQ(Count(1, item), entry[1]) << "id " << item;
+    listed += entry[1].get<int>();
   }
   EXPECT_EQ(listed, Columns * Rows) << "floor 1 holds ids beyond those listed";
 }
 
 TEST_F(BuiltInWorld, UnderwaterFloorRow1ReadsAsGiven) {
-  const std::vector<int> row1 = {0, 0, 4, 0, 0, 1, 3, 7, 2, 0, 4, 4, 0, 5, 11, 11, 1};
-  std::vector<int> stored(data.items[1][1].begin() + 1, data.items[1][1].end());
-  EXPECT_EQ(stored, row1);
+  std::vector<int> stored(world.items[1][1] + 1, world.items[1][1] + Columns + 1);
+  EXPECT_EQ(stored, Facts().at("floor1Row1").get<std::vector<int>>());
 }
 
 TEST_F(BuiltInWorld, EmptyRoomsPerFloor) {
-  const std::array<int, Floors + 1> empty = {0, 126, 126, 90, 124};
   for (int floor = 1; floor <= Floors; ++floor) {
-    EXPECT_EQ(Count(data.items, floor, 0), empty[floor]) << "floor " << floor;
+    EXPECT_EQ(Count(floor, Nothing), Facts().at("emptyRooms")[floor - 1]) << "floor " << floor;
   }
 }
 
 TEST_F(BuiltInWorld, CellarAndHiTechFloorChangeOnlyArmour) {
-  struct Case {
-    int floor;
-    int changes;
-    int added;
-  } cases[] = {{2, 4, 0}, {4, 5, 2}};
-  for (const Case& c : cases) {
-    const std::vector<Change> changes = Differences(data.items, 1, c.floor);
-    EXPECT_EQ(static_cast<int>(changes.size()), c.changes) << "floor " << c.floor;
+  for (const json& c : Facts().at("armourChanges")) {
+    const int floor = c.at("floor");
+    const std::vector<Change> changes = DifferencesFromFloor1(floor);
+    EXPECT_EQ(changes.size(), c.at("rooms").get<std::size_t>()) << "floor " << floor;
     int added = 0;
     for (const Change& change : changes) {
-      EXPECT_TRUE(IsArmourChange(change))
-          << "floor " << c.floor << " at " << change.cell.x << "," << change.cell.y << ": "
-          << change.before << " -> " << change.after;
-      added += change.before == 0;
+      EXPECT_TRUE(IsArmourChange(change)) << "floor " << floor << " at " << Where(change.room) << ": "
+                                          << change.before << " -> " << change.after;
+      added += change.before == Nothing;
     }
-    EXPECT_EQ(added, c.added) << "floor " << c.floor;
+    EXPECT_EQ(added, c.at("added")) << "floor " << floor;
   }
 }
 
-TEST_F(BuiltInWorld, SpecialItemsLieAtTheirGroundFloorRooms) {
-  for (const SpecialItem& special : SpecialItems) {
-    for (const auto& [x, y] : special.cells) {
-      EXPECT_EQ(data.items[3][y][x], special.id) << "at " << x << "," << y;
+TEST_F(BuiltInWorld, SpecialItemsLieAtTheirGroundFloorRoomsOnly) {
+  for (const json& special : Facts().at("specialItems")) {
+    const std::int16_t item = special.at("item");
+    for (const json& room : special.at("rooms")) {
+      EXPECT_EQ(world.items[3][room[1].get<int>()][room[0].get<int>()], item) << "at " << room.dump();
     }
-    for (const Position& p : AllCells()) {
-      if (At(data.items, p) == special.id) {
-        EXPECT_TRUE(p.floor == 3 && SpecialItemAt(p.x, p.y) == special.id)
-            << "id " << special.id << " also at " << p.x << "," << p.y << "," << p.floor;
+    for (const Position& p : AllRooms()) {
+      if (ItemCell(p) == item) {
+        EXPECT_TRUE(p.floor == 3 && SpecialItemAt(p) == item) << "id " << item << " also at " << Where(p);
       }
     }
   }
 }
 
 TEST_F(BuiltInWorld, GroundFloorIsTheEverydayLayoutUnderItsSpecialItems) {
+  const json& emptied = Facts().at("groundFloorEmptied");
   int vestsToShields = 0;
   int shieldsToVests = 0;
-  for (const Change& change : Differences(data.items, 1, 3)) {
-    const Position& p = change.cell;
-    if (SpecialItemAt(p.x, p.y) != 0) {
-      EXPECT_EQ(change.before, 0) << "a special item covers an everyday one at " << p.x << "," << p.y;
-    } else if (p.x == 6 && p.y == 10) {
-      EXPECT_EQ(change.after, 0);
+  for (const Change& change : DifferencesFromFloor1(3)) {
+    const Position& p = change.room;
+    if (SpecialItemAt(p) != Nothing) {
+      EXPECT_EQ(change.before, Nothing) << "a special item covers an everyday one at " << Where(p);
+    } else if (p.x == emptied[0] && p.y == emptied[1]) {
+      EXPECT_EQ(change.after, Nothing);
     } else {
       vestsToShields += change.before == KogelvrijVest && change.after == Schild;
       shieldsToVests += change.before == Schild && change.after == KogelvrijVest;
-      EXPECT_TRUE(IsArmourChange(change) && change.before != 0)
-          << "at " << p.x << "," << p.y << ": " << change.before << " -> " << change.after;
+      EXPECT_TRUE(IsArmourChange(change) && change.before != Nothing)
+          << "at " << Where(p) << ": " << change.before << " -> " << change.after;
     }
   }
-  EXPECT_NE(data.items[1][10][6], 0) << "(6, 10) holds an everyday item the ground floor lacks";
+  EXPECT_NE(world.items[1][emptied[1].get<int>()][emptied[0].get<int>()], Nothing)
+      << "the emptied room holds an everyday item the ground floor lacks";
   EXPECT_EQ(vestsToShields, 1);
   EXPECT_EQ(shieldsToVests, 1);
 }
 
 TEST_F(BuiltInWorld, ThingsShownInRoomsAreNeverLaidDown) {
-  const std::int16_t forbidden[] = {9, 13, 14, 15, 16, 17, 18, 19, 20, 25, 33};
-  for (const Position& p : AllCells()) {
-    const std::int16_t item = At(data.items, p);
-    EXPECT_GE(item, 0);
-    EXPECT_LT(item, ItemIdCount);
-    EXPECT_EQ(std::count(std::begin(forbidden), std::end(forbidden), item), 0)
-        << "id " << item << " at " << p.x << "," << p.y << "," << p.floor;
+  const std::set<int> forbidden = Facts().at("forbiddenItems").get<std::set<int>>();
+  for (std::int16_t shown : {TipShown, RooftroubleShown, DarkRoomShown, MollermollerShown}) {
+    EXPECT_TRUE(forbidden.count(shown)) << "id " << shown;
   }
-}
-
-// ---- item texts --------------------------------------------------------------------------
-
-TEST_F(BuiltInWorld, ItemTextsAreTheCatalogueInIdOrder) {
-  const std::string blank(CatalogueLineLength, ' ');
-  const std::array<std::array<std::string, 2>, ItemIdCount> catalogue = {{
-      {"   - Niets -   ", blank},
-      {"  Bagagezuiger ", "    in doos    "},
-      {"    Zwaard     ", blank},
-      {"      doos     ", "  Snorvelvoer  "},
-      {"    Instant    ", "   Trapdoor    "},
-      {" Bountyhunter- ", "    geweer     "},
-      {"   Bibberend   ", "      Mens     "},
-      {"Baby-snorveltje", "  net uit ei ! "},
-      {" Bagagezuiger  ", blank},
-      {"    Valdeur    ", blank},
-      {" Levenselyxer  ", blank},
-      {"Snorvelformaat ", " Lasergeweeer  "},
-      {"   Kogelvrij   ", "      Vest     "},
-      {"      Tip      ", blank},
-      {"  Rooftrouble  ", blank},
-      {blank, blank}, {blank, blank}, {blank, blank},
-      {blank, blank}, {blank, blank}, {blank, blank},
-      {" Bountyhunter- ", "    Duikpak    "},
-      {"    Snorvel-   ", "    Duikpak    "},
-      {"   Anti-Muur-  ", "    Elixer     "},
-      {"    Fakkel     ", blank},
-      {"  Hier kun je  ", "  niets zien!  "},
-      {"    Schild     ", blank},
-      {"Moller in doos ", blank},
-      {"    Moller     ", blank},
-      {"   Slapende    ", "   Vleermuis   "},
-      {"   Vleermuis   ", blank},
-      {" Boobytrap in  ", "     doos      "},
-      {"   Boobytrap!  ", blank},
-      {" Mollermoller  ", blank},
-      {"   Magische    ", "    spiegel    "},
-  }};
-  for (int id = 0; id < ItemIdCount; ++id) {
-    for (int line = 0; line < 2; ++line) {
-      EXPECT_EQ(data.texts[id][line].size(), static_cast<std::size_t>(CatalogueLineLength))
-          << "id " << id << " line " << line + 1;
-      EXPECT_EQ(data.texts[id][line], catalogue[id][line]) << "id " << id << " line " << line + 1;
-    }
+  for (const Position& p : AllRooms()) {
+    EXPECT_GE(ItemCell(p), 0);
+    EXPECT_LT(ItemCell(p), ItemIdCount);
+    EXPECT_EQ(forbidden.count(ItemCell(p)), 0u) << "id " << ItemCell(p) << " at " << Where(p);
   }
 }
 

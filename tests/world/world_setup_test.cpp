@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "world/built_in_world.h"
 #include "world/item_ids.h"
 #include "world/world.h"
 #include "world/world_setup.h"
@@ -62,7 +61,6 @@ TEST(SetUpWorld, PlayersTipsAndRoamersStartWhereTheyShould) {
   EXPECT_EQ(world.roamers[1].position, (Position{1, 10, 1}));
   EXPECT_EQ(world.roamers[40].position, (Position{6, 20, 4}));
   for (int r = 1; r <= RoamerCount; ++r) EXPECT_EQ(world.roamers[r].heading, West);
-  EXPECT_EQ(BuiltInValuesRead(), 0) << "the cursor is back at the start";
   EXPECT_EQ(std::string(world.catalogue[7][0].data(), 15), "Baby-snorveltje");
 }
 
