@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_codes.h"
 #include "console/key_script.h"
 #include "fuzz_check.h"
 
@@ -26,16 +27,23 @@ struct KeyName {
 
 // The named keys as a script writes them; a character key is its own token.
 const std::vector<KeyName>& KeyNames() {
-  static const std::vector<KeyName> names = {
-      {"ENTER", "\r"}, {"ESC", "\x1b"}, {"TAB", "\t"}, {"SPACE", " "}, {"BACKSPACE", "\b"},
-      {"UP", std::string{'\0', 72}}, {"DOWN", std::string{'\0', 80}}, {"LEFT", std::string{'\0', 75}},
-      {"RIGHT", std::string{'\0', 77}}, {"PGUP", std::string{'\0', 73}}, {"PGDN", std::string{'\0', 81}},
-      {"INS", std::string{'\0', 82}}, {"DEL", std::string{'\0', 83}}, {"HOME", std::string{'\0', 71}},
-      {"END", std::string{'\0', 79}}, {"F1", std::string{'\0', 59}}, {"F2", std::string{'\0', 60}},
-      {"F3", std::string{'\0', 61}}, {"F4", std::string{'\0', 62}}, {"F5", std::string{'\0', 63}},
-      {"F6", std::string{'\0', 64}}, {"F7", std::string{'\0', 65}}, {"F8", std::string{'\0', 66}},
-      {"F9", std::string{'\0', 67}}, {"F10", std::string{'\0', 68}},
-  };
+  using namespace console;
+  static const std::vector<KeyName> names = [] {
+    std::vector<KeyName> named = {
+        {"ENTER", {KeyEnter}},        {"ESC", {KeyEsc}},     {"TAB", {KeyTab}},
+        {"SPACE", " "},               {"BACKSPACE", {KeyBackspace}},
+        {"UP", ExtendedKey(ScanUp)},  {"DOWN", ExtendedKey(ScanDown)},
+        {"LEFT", ExtendedKey(ScanLeft)}, {"RIGHT", ExtendedKey(ScanRight)},
+        {"PGUP", ExtendedKey(ScanPageUp)}, {"PGDN", ExtendedKey(ScanPageDown)},
+        {"INS", ExtendedKey(ScanInsert)}, {"DEL", ExtendedKey(ScanDelete)},
+        {"HOME", ExtendedKey(ScanHome)}, {"END", ExtendedKey(ScanEnd)},
+    };
+    static const std::string functionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+    for (int n = 1; n <= FunctionKeyCount; ++n) {
+      named.push_back({functionKeys[n - 1].c_str(), ExtendedKey(ScanOfFunctionKey(n))});
+    }
+    return named;
+  }();
   return names;
 }
 

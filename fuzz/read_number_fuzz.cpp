@@ -56,12 +56,12 @@ Expected ModelOfTyping(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     if (key.size() != 1) continue;
     const auto c = static_cast<unsigned char>(key[0]);
-    if (c == '\r') {
+    if (c == console::KeyEnter) {
       double value = 0;
       if (!overlong && console::ParseNumberAnswer(line, value)) return {true, value};
       line.clear();
       overlong = false;
-    } else if (c == '\b') {
+    } else if (c == console::KeyBackspace) {
       if (!line.empty()) line.pop_back();
     } else if (c >= 32 && c != 127) {
       if (line.size() < console::AnswerLimit) {

@@ -28,8 +28,8 @@ constexpr int SoakStopped = 3;
 // Roamers and Tips are watched on their own as well.
 constexpr long IdleChecks = 1000;
 constexpr std::size_t RecentKeys = 12;
-const std::string Enter = "\r";
-const std::string Escape = "\x1b";
+const std::string Enter{console::KeyEnter};
+const std::string Escape{console::KeyEsc};
 const std::string Space = " ";
 
 struct WeightedKey {

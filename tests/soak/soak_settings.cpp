@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "console/key_codes.h"
+
 namespace {
 
-const std::string Enter = "\r";
+const std::string Enter{console::KeyEnter};
 
 // Every chance at 0 and at 100 %, both step times at 0 and 99 seconds, both switches of
 // each kind, and answers with decimals.
