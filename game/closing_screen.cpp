@@ -24,8 +24,6 @@ constexpr FarewellLine Farewell[] = {
     {4, "en de adventure Het Raadsel van Grijsmoeras voor de liefhebbers."},
 };
 
-bool Lost(int player) { return world.players[player].lives <= 0; }
-
 // The key is looked at only between two whole sweeps, and it is used up.
 void SweepUntilKey(void (*sweep)(double ticks)) {
   while (console::PollKey().empty()) sweep(FanfareTicks);
@@ -50,9 +48,9 @@ void SayGoodbye() {
 // Player 2's defeat is tested first, so Rowdell wins when both are out.
 void ShowClosingScreen() {
   console::SetColour(TextColour);
-  if (Lost(2)) {
+  if (OutOfLives(2)) {
     NameWinner(2, 6, "Rowdell heeft gewonnen!", RisingSweep);
-  } else if (Lost(1)) {
+  } else if (OutOfLives(1)) {
     NameWinner(2, 44, "Blanko heeft gewonnen!", FallingSweep);
   } else {
     SayGoodbye();

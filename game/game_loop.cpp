@@ -90,7 +90,7 @@ void PlayerKey(int player, PlayerAction action) {
   ApplyMeetingFlagRule(player);
 }
 
-bool SomeoneLost() { return world.players[1].lives <= 0 || world.players[2].lives <= 0; }
+bool SomeoneLost() { return OutOfLives(1) || OutOfLives(2); }
 
 void RoomChecks() {
   ValdeurCheck(1);

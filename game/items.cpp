@@ -40,7 +40,7 @@ bool InTakeSet(int player, std::int16_t item) {
 
 int SelectedSlot(int player) {
   const PlayerStatus& status = play.status[player];
-  return 3 * (status.selectedRow - 1) + status.selectedColumn;
+  return InventorySlot(status.selectedColumn, status.selectedRow);
 }
 
 void DrawSlot(int player, int slot) {

@@ -15,7 +15,7 @@ constexpr int RoomSlotY = 144;
 constexpr int FigureX(int player) { return 160 + (player - 1) * HalfPixels; }
 constexpr int FigureY = 176;
 
-// Inventory slot k = 3 * (row - 1) + column, rows and columns 1..3.
+// The inventory grid on the screen, its slots counted as InventorySlot counts them.
 constexpr int InventoryColumnX(int player, int column) { return 80 * column - 32 + (player - 1) * HalfPixels; }
 constexpr int InventoryRowY(int row) { return 64 * row + 200; }
 constexpr int InventorySlotX(int player, int slot) { return InventoryColumnX(player, (slot - 1) % 3 + 1); }

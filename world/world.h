@@ -34,11 +34,14 @@ constexpr std::int16_t Down = 4;
 constexpr std::int16_t Up = 5;
 
 constexpr int ItemIdCount = 35;       // ItemId 0..34, 0 = nothing
-constexpr int InventorySlots = 9;     // slot = 3 * (row - 1) + column
+constexpr int InventorySlots = 9;     // a grid of 3 x 3, slot 1 top left, slot 3 top right
 constexpr int TipCount = 6;
 constexpr int RoamerCount = 40;       // 1..20 Rooftroubles, 21..40 Mollermollers
 constexpr int LastRooftrouble = 20;
 constexpr int CatalogueLineLength = 15;
+
+// The inventory slot at a column and row of the grid, each 1..3.
+constexpr int InventorySlot(int column, int row) { return 3 * (row - 1) + column; }
 
 struct Position {
   std::int16_t x = 0;
@@ -100,6 +103,8 @@ extern World world;
 
 // Player 1's opponent is player 2 and the other way round.
 inline int OtherPlayer(int player) { return 3 - player; }
+// A player has lost once the lives have fallen to 0 or below.
+inline bool OutOfLives(int player) { return world.players[player].lives <= 0; }
 // A caught Tip stands at (0, 0, 0), which is no room; every other Tip is still in the building.
 inline bool TipInBuilding(const Position& tip) { return tip != Position{}; }
 

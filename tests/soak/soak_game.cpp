@@ -149,7 +149,7 @@ class SoakBackend : public console::HeadlessBackend {
   // test and the room checks.
   void AfterGameKey(std::string_view screen) {
     CheckWorld();
-    const bool someoneLost = world.players[1].lives <= 0 || world.players[2].lives <= 0;
+    const bool someoneLost = OutOfLives(1) || OutOfLives(2);
     if (screen == "game" && someoneLost) Stop("the game went on after a player's lives ran out");
     if (screen == "game" && escapeSent_) Stop("ESC did not end the game");
   }
@@ -262,6 +262,6 @@ SoakGameResult PlaySoakGame(const SoakSettings& settings, std::uint32_t seed, lo
     result.faults.push_back("the run ended before the closing screen");
     return result;
   }
-  result.lost = world.players[1].lives <= 0 || world.players[2].lives <= 0;
+  result.lost = OutOfLives(1) || OutOfLives(2);
   return result;
 }
