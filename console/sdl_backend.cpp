@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,12 +55,13 @@ class SdlBackend : public Backend {
   void ShowIcon(const Icon& icon) override;
 
  private:
-  int FittingScale() const;
+  // The largest whole scale whose window fits the desktop, if the desktop's size is known.
+  std::optional<int> LargestFittingScale() const;
   void PresentIfDue();
   void Present();
   // Handles one event; true when it was a key press delivered to the program.
   bool Handle(const SDL_Event& event);
-  void ToggleFullscreen();
+  void ApplyWantedMode();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -66,6 +69,9 @@ class SdlBackend : public Backend {
   SdlSpeaker speaker_;
   bool mute_ = false;
   bool leftGraphics_ = false;
+  // Alt+Enter only changes the mode wanted; ApplyWantedMode makes the change.
+  bool wantFullscreen_ = false;
+  bool askedFullscreen_ = false;
   std::vector<std::uint32_t> argb_ = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double clockAtStart_ = SecondsSinceMidnight();
@@ -73,9 +79,10 @@ class SdlBackend : public Backend {
   double refreshSeconds_ = 1.0 / 60;
 };
 
-int SdlBackend::FittingScale() const {
+std::optional<int> SdlBackend::LargestFittingScale() const {
   SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+  // Room for the window's frame and title bar.
   const int scale = std::min((usable.w - 32) / ScreenWidth, (usable.h - 64) / ScreenHeight);
   return std::max(scale, 1);
 }
@@ -84,9 +91,18 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: crisp pixels
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   if (!RealDisplay()) return false;
-  const int scale = settings.scale > 0 ? settings.scale : FittingScale();
+  const std::optional<int> fitting = LargestFittingScale();
+  if (settings.scale > 0 && fitting && settings.scale > *fitting) {
+    // A window larger than the desktop cannot be seen whole, and a large one costs memory
+    // for nothing.
+    std::cerr << "snorvels: --scale " << settings.scale << " makes a window larger than the screen; the largest "
+              << "that fits is " << *fitting << "\n";
+    throw ProgramEnd{2};
+  }
+  const int scale = settings.scale > 0 ? settings.scale : fitting.value_or(1);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  wantFullscreen_ = askedFullscreen_ = settings.fullscreen;
   window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);
   if (window_ == nullptr) return false;
@@ -132,9 +148,15 @@ void SdlBackend::PresentIfDue() {
   if (FrameChanged() && Now() - lastPresent_ >= refreshSeconds_) Present();
 }
 
-void SdlBackend::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// A change of mode can block for a while (a tenth of a second on a desktop without a window
+// manager). So the presses of Alt+Enter in a batch of events only flip the mode wanted, and
+// the change is made once after the batch, if the mode wanted still differs from the one
+// asked for last: a burst of presses costs one change at most, and a close or SIGTERM
+// queued behind them is seen at once. A change that the desktop ignores is not retried.
+void SdlBackend::ApplyWantedMode() {
+  if (wantFullscreen_ == askedFullscreen_) return;
+  askedFullscreen_ = wantFullscreen_;
+  SDL_SetWindowFullscreen(window_, askedFullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool SdlBackend::Handle(const SDL_Event& event) {
@@ -150,7 +172,7 @@ bool SdlBackend::Handle(const SDL_Event& event) {
       const auto modifiers = static_cast<SDL_Keymod>(event.key.keysym.mod);
       const SDL_Scancode scancode = event.key.keysym.scancode;
       if ((modifiers & KMOD_ALT) && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
-        if (!event.key.repeat) ToggleFullscreen();
+        if (!event.key.repeat) wantFullscreen_ = !wantFullscreen_;
         return false;
       }
       std::string key = KeyFromScancode(scancode, modifiers);
@@ -166,6 +188,7 @@ bool SdlBackend::Handle(const SDL_Event& event) {
 void SdlBackend::AtPoll(bool idle) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  ApplyWantedMode();
   PresentIfDue();
   if (!idle || !KeyBufferEmpty()) return;
   int wait = IdleWaitMilliseconds;
@@ -174,6 +197,7 @@ void SdlBackend::AtPoll(bool idle) {
     wait = std::clamp(static_cast<int>(untilPresent * 1000), 0, IdleWaitMilliseconds);
   }
   if (SDL_WaitEventTimeout(&event, wait)) Handle(event);
+  ApplyWantedMode();
   PresentIfDue();
 }
 
@@ -182,7 +206,11 @@ void SdlBackend::WaitUntil(double clock) {
   for (double now = Now(); now < clock; now = Now()) {
     PresentIfDue();
     const int wait = std::clamp(static_cast<int>((clock - now) * 1000), 0, IdleWaitMilliseconds);
-    if (SDL_WaitEventTimeout(&event, wait)) Handle(event);
+    if (SDL_WaitEventTimeout(&event, wait)) {
+      Handle(event);
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+    ApplyWantedMode();
   }
 }
 
@@ -198,6 +226,7 @@ void SdlBackend::AtProgramEnd() {
   while (SDL_WaitEvent(&event)) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat && !(event.key.keysym.mod & KMOD_ALT)) return;
     Handle(event);
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) ApplyWantedMode();
   }
 }
 

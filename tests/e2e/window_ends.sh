@@ -1,5 +1,7 @@
 # The window's ends, on a virtual X display: closing it as a window manager does, SIGTERM and
-# SIGINT each end the program with status 0. Without Xvfb the test reports itself skipped.
+# SIGINT each end the program with status 0, also right behind a storm of Alt+Enter presses;
+# a --scale too large for the screen is refused with the largest that fits. Without Xvfb the
+# test reports itself skipped.
 source "$(dirname "$0")/common.bash"
 set -m
 
@@ -75,6 +77,23 @@ def find(window, title):
 window = find(x.XDefaultRootWindow(display), b"SNORVELS 3 : The Long Chase")
 if not window:
     sys.exit(1)
+if sys.argv[1:2] == ["alt-enter"]:
+    # Presses Alt+Enter that many times through the XTest extension, as a keyboard would,
+    # with the window focused; then leaves them queued for the program.
+    xtst = ctypes.CDLL("libXtst.so.6")
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XSetInputFocus(display, window, 2, 0)  # RevertToParent, CurrentTime
+    alt, enter = x.XKeysymToKeycode(display, 0xFFE9), x.XKeysymToKeycode(display, 0xFF0D)
+    xtst.XTestFakeKeyEvent(display, alt, 1, 0)
+    for _ in range(int(sys.argv[2])):
+        xtst.XTestFakeKeyEvent(display, enter, 1, 0)
+        xtst.XTestFakeKeyEvent(display, enter, 0, 0)
+    xtst.XTestFakeKeyEvent(display, alt, 0, 0)
+    x.XSync(display, 0)
 if sys.argv[1:] == ["close"]:
     event = Event()
     event.message.type = 33  # ClientMessage
@@ -89,7 +108,7 @@ PY
   start_window() {
     # The display's own libraries (D-Bus, the GL driver) hold memory to the end; under
     # LeakSanitizer that would pass for the program's leak.
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute > "$work/window.out" 2> "$work/window.err" &
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute "$@" > "$work/window.out" 2> "$work/window.err" &
     pid=$!
     for _ in $(seq 1 $((patience * 20))); do
       python3 "$work/window.py" && return 0
@@ -110,6 +129,25 @@ PY
     await_end "$pid" "SIG$signal to the window"
     [ "$status" -eq 0 ] || fail "SIG$signal ended the windowed program with status $status, not 0"
   done
+
+  # Each change of mode blocks the program for a while on a desktop without a window manager;
+  # a storm of presses must not add those up and leave it deaf to SIGTERM or the close.
+  for end in TERM close; do
+    start_window
+    python3 "$work/window.py" alt-enter 401
+    if [ "$end" = close ]; then python3 "$work/window.py" close; else kill -s TERM "$pid"; fi
+    await_end "$pid" "$end behind a storm of Alt+Enter"
+    [ "$status" -eq 0 ] || fail "$end behind a storm of Alt+Enter ended the program with status $status, not 0"
+  done
+
+  # The screen is 1280 x 1024: a window of scale 2 would not fit with its frame.
+  set +e
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute --scale 2 > "$work/scale.out" 2> "$work/scale.err"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || fail "--scale 2 on a 1280 x 1024 screen ended with status $status, not 2"
+  grep -q "the largest that fits is 1" "$work/scale.err" || fail "--scale refused without the largest that fits: $(cat "$work/scale.err")"
+
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true
   xvfb=
