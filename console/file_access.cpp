@@ -31,6 +31,7 @@ FileFault FaultFor(const std::string& path, int error, bool writing) {
     if (folder.empty()) folder = ".";
     if (faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
       fault.reason = "cannot be reached: the folder " + folder + " may not be searched (permission denied)";
+      fault.folderDenied = true;
     }
   }
   return fault;
@@ -93,18 +94,30 @@ std::string ReasonFor(int error, bool writing) {
   }
 }
 
+bool IsPlainFile(const std::string& path, FileFault& fault) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    fault = FaultFor(path, errno, false);
+    return false;
+  }
+  const std::string what = NotAPlainFile(status.st_mode);
+  if (what.empty()) return true;
+  fault = FileFault{false, false, what};
+  return false;
+}
+
 bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, bool& more, FileFault& fault) {
   struct stat status {};
   if (fstat(descriptor, &status) != 0) {
-    fault = FileFault{false, ReasonFor(errno, false)};
+    fault = FileFault{false, false, ReasonFor(errno, false)};
     return false;
   }
   if (S_ISDIR(status.st_mode)) {
-    fault = FileFault{false, "is a folder"};
+    fault = FileFault{false, false, "is a folder"};
     return false;
   }
   if (!ReadAll(descriptor, limit, bytes, more)) {
-    fault = FileFault{false, ReasonFor(errno, false)};
+    fault = FileFault{false, false, ReasonFor(errno, false)};
     return false;
   }
   return true;
@@ -122,11 +135,11 @@ bool ReadFileBytes(const std::string& path, std::size_t limit, ReadableKind kind
   struct stat before {};
   bool read = false;
   if (fstat(descriptor, &before) != 0) {
-    fault = FileFault{false, ReasonFor(errno, false)};
+    fault = FileFault{false, false, ReasonFor(errno, false)};
   } else if (kind == ReadableKind::RegularFile && !NotAPlainFile(before.st_mode).empty()) {
-    fault = FileFault{false, NotAPlainFile(before.st_mode)};
+    fault = FileFault{false, false, NotAPlainFile(before.st_mode)};
   } else if (kind == ReadableKind::RegularFile && !Blocking(descriptor)) {
-    fault = FileFault{false, ReasonFor(errno, false)};
+    fault = FileFault{false, false, ReasonFor(errno, false)};
   } else {
     read = ReadDescriptorBytes(descriptor, limit, bytes, more, fault);
   }
@@ -136,7 +149,7 @@ bool ReadFileBytes(const std::string& path, std::size_t limit, ReadableKind kind
     const bool sizeKept = fstat(descriptor, &after) == 0 && after.st_size == before.st_size &&
                           bytes.size() == std::min(size, limit) && (more || size <= limit);
     if (!sizeKept) {
-      fault = FileFault{false, "changed its size while it was read"};
+      fault = FileFault{false, false, "changed its size while it was read"};
       read = false;
     }
   }
@@ -151,7 +164,7 @@ OutputFile::~OutputFile() {
 void OutputFile::Fail(int error) {
   if (failed_) return;
   failed_ = true;
-  fault_ = FileFault{false, ReasonFor(error, true)};
+  fault_ = FileFault{false, false, ReasonFor(error, true)};
 }
 
 bool OutputFile::Open(const std::string& path, FileFault& fault) {
@@ -162,7 +175,7 @@ bool OutputFile::Open(const std::string& path, FileFault& fault) {
     return false;
   }
   if (!Blocking(descriptor) || (file_ = fdopen(descriptor, "w")) == nullptr) {
-    fault = FileFault{false, ReasonFor(errno, true)};
+    fault = FileFault{false, false, ReasonFor(errno, true)};
     close(descriptor);
     return false;
   }

@@ -14,7 +14,8 @@ namespace console {
 
 // Why a file could not be used.
 struct FileFault {
-  bool missing = false;  // nothing under that name (the folders on the way do exist)
+  bool missing = false;        // nothing under that name (the folders on the way do exist)
+  bool folderDenied = false;   // the folder that holds it may not be searched
   std::string reason;    // "does not exist", "is a folder", "cannot be read: permission denied" ...
 };
 
@@ -29,6 +30,10 @@ enum class ReadableKind {
 // fault when the file cannot be read.
 bool ReadFileBytes(const std::string& path, std::size_t limit, ReadableKind kind, std::string& bytes,
                    bool& more, FileFault& fault);
+// Whether a plain file stands under the name, links followed, without opening it; else false
+// with the fault (missing, a folder, a FIFO, a device, a link that loops, a folder on the
+// way that may not be searched).
+bool IsPlainFile(const std::string& path, FileFault& fault);
 // The same for an already open descriptor (standard input); only a folder is refused.
 bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, bool& more, FileFault& fault);
 

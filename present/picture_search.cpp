@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "console/console.h"
+#include "console/file_access.h"
 #include "console/program_folder.h"
 #include "present/picture_store.h"
 
@@ -54,9 +55,11 @@ std::string WhatFolderLacks(const std::string& folder) {
   if (!fs::is_directory(folderStatus)) return "is not a folder";
   std::vector<std::string> missing;
   for (const char* name : PictureFileNames) {
-    const fs::file_status status = fs::status(fs::path(folder) / name, error);
-    if (error == std::errc::permission_denied) return "cannot be read";
-    if (!fs::is_regular_file(status)) missing.push_back(name);
+    console::FileFault fault;
+    if (console::IsPlainFile((fs::path(folder) / name).string(), fault)) continue;
+    if (fault.folderDenied) return "may not be searched (permission denied)";
+    if (!fault.missing) return name + (" " + fault.reason);  // a folder, a FIFO, a link that loops ...
+    missing.push_back(name);
   }
   if (missing.empty()) return "";
   if (missing.size() == std::size(PictureFileNames)) return "holds none of them";

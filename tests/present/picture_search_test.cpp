@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "fatal_stop.h"
 #include "present/picture_search.h"
 #include "present/picture_store.h"
+#include "support/file_permissions.h"
 
 namespace {
 
@@ -145,18 +147,53 @@ TEST(PictureSearch, NoneFoundStopsTheRunListingEveryFolderAndWhatItLacks) {
 }
 
 TEST(PictureSearch, PassesOverAFolderItMayNotReadAndSaysSoWhenNoneServes) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder whatever its permissions";
   const SearchFolders folders;
   folders.PutPictureFiles(Current);
   fs::permissions(folders.FolderOf(Current), fs::perms::none);
-  const RunOutcome outcome = RunAndCatchStop([&] { folders.Found(); });
-  folders.PutPictureFiles(FirstDataDir);
-  const std::string found = folders.Found();
+  RunOutcome outcome{};
+  std::string found;
+  {
+    const PermissionsApply permissions;
+    ASSERT_TRUE(permissions.holds()) << "cannot give up the override of file permissions";
+    outcome = RunAndCatchStop([&] { folders.Found(); });
+    folders.PutPictureFiles(FirstDataDir);
+    found = folders.Found();
+  }
   fs::permissions(folders.FolderOf(Current), fs::perms::owner_all);  // so the folder can be removed
   EXPECT_EQ(found, folders.FolderOf(FirstDataDir));
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.errors.find(folders.FolderOf(Current) + " (cannot be read)"), std::string::npos)
+  EXPECT_NE(outcome.errors.find(folders.FolderOf(Current) + " (may not be searched (permission denied))"),
+            std::string::npos)
       << outcome.errors;
+}
+
+// A folder whose picture file is no plain file is passed over, and the stop says what the
+// file is instead.
+TEST(PictureSearch, NamesWhatStandsWhereAPictureFileShouldBe) {
+  const struct {
+    const char* state;
+    void (*make)(const fs::path& file);
+    const char* says;
+  } cases[] = {
+      {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "is a folder"},
+      {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "is a FIFO, not a file"},
+      {"a device", [](const fs::path& file) { fs::create_symlink("/dev/null", file); }, "is a device, not a file"},
+      {"a link that loops", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
+       "is a symbolic link that loops"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    const SearchFolders folders;
+    folders.PutPictureFiles(Current);
+    const fs::path file = fs::path(folders.FolderOf(Current)) / PictureFileNames[1];
+    fs::remove(file);
+    c.make(file);
+    const RunOutcome outcome = RunAndCatchStop([&] { folders.Found(); });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find(folders.FolderOf(Current) + " (" + PictureFileNames[1] + " " + c.says + ")"),
+              std::string::npos)
+        << outcome.errors;
+  }
 }
 
 }  // namespace
