@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -33,9 +34,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t HeaderBytes = 7;
+constexpr std::size_t HeaderBytes = MemoryImageHeaderBytes;
 
+// The files in the order the loader reads them.
 enum FileIndex { FirstPictures, SecondPictures, Figure1, Figure2, Glyphs, FileCount };
+static_assert(std::size(PictureFiles) == FileCount);
 
 struct FileLayout {
   const char* name;
@@ -44,12 +47,17 @@ struct FileLayout {
   int width, height;  // of the well-formed file's pictures
 };
 
+constexpr FileLayout LayoutOf(const PictureFileLayout& file) {
+  const PictureSize size = PictureSizeOf(file.bank);
+  return {file.name, file.firstSlot, file.lastSlot, file.stride, size.width, size.height};
+}
+
 constexpr std::array<FileLayout, FileCount> Files = {{
-    {"PLAATJES.ZV", 1, FirstSecondFilePicture - 1, PictureStride, PictureWidth, PictureHeight},
-    {"PLAATJE2.ZV", FirstSecondFilePicture, PictureCount, PictureStride, PictureWidth, PictureHeight},
-    {"POP1.ZV", 1, 1, FigureSlotBytes, 16, 16},
-    {"POP2.ZV", 2, 2, FigureSlotBytes, 16, 16},
-    {"CHARSET.ZV", 1, GlyphCount, GlyphStride, 8, 16},
+    LayoutOf(PictureFiles[FirstPictures]),
+    LayoutOf(PictureFiles[SecondPictures]),
+    LayoutOf(PictureFiles[Figure1]),
+    LayoutOf(PictureFiles[Figure2]),
+    LayoutOf(PictureFiles[Glyphs]),
 }};
 
 int Word(const std::uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }

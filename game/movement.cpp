@@ -20,8 +20,8 @@ constexpr double HazardTicks = 1;
 // on floor 3.
 constexpr int Portraits[3][Floors + 1] = {
     {},
-    {0, 23, 24, RowdellPortrait, 25},
-    {0, 20, 21, BlankoPortrait, 22},
+    {0, RowdellUnderwaterPortrait, RowdellCellarPortrait, RowdellPortrait, RowdellHiTechPortrait},
+    {0, BlankoUnderwaterPortrait, BlankoCellarPortrait, BlankoPortrait, BlankoHiTechPortrait},
 };
 
 bool ElixirActive(int player) { return world.players[player].wallElixirSince > 0; }

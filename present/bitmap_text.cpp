@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int BlankGlyph = 0;
-constexpr int FirstLetterGlyph = 1;   // "A"
-constexpr int FirstDigitGlyph = 27;   // "0"
 constexpr int HyphenColour = console::LightRed;
 constexpr unsigned char Hyphen = '-';
 constexpr unsigned char Invisible = 255;  // takes its cell but draws nothing
@@ -15,19 +12,6 @@ constexpr unsigned char Invisible = 255;  // takes its cell but draws nothing
 // Only a..z are raised; accented letters keep their code and so draw the blank.
 unsigned char UpperCased(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
-int GlyphOf(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return FirstLetterGlyph + (c - 'A');
-  if (c >= '0' && c <= '9') return FirstDigitGlyph + (c - '0');
-  switch (c) {
-    case '.': return 37;
-    case ',': return 38;
-    case '!': return 39;
-    case '?': return 40;
-    case ':': return 41;
-    default: return BlankGlyph;
-  }
 }
 
 // The font has no hyphen: it goes through the console in light red, which stays set and

@@ -134,8 +134,8 @@ void DrawRoomBoxCorners() {
 }
 
 void DrawFigures() {
-  PutFigure(1, FigureX(1), FigureY);
-  PutFigure(2, FigureX(2), FigureY);
+  PutFigure(RowdellFigure, FigureX(1), FigureY);
+  PutFigure(BlankoFigure, FigureX(2), FigureY);
 }
 
 void DrawPortraits() {

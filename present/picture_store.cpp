@@ -13,20 +13,8 @@ PictureStore pictures;
 
 namespace {
 
-// The memory-image header: marker, segment, offset, then the length of the data part.
-constexpr std::size_t HeaderBytes = 7;
-constexpr std::size_t DataLengthOffset = 5;
 // Width and height words that open every picture.
 constexpr std::size_t PictureHeaderBytes = 4;
-
-constexpr int FirstPicture = 1;
-constexpr int LastFirstFilePicture = FirstSecondFilePicture - 1;
-constexpr int FirstGlyph = 1;
-constexpr int BlankGlyph = 0;
-constexpr int Player1Figure = 1;
-constexpr int Player2Figure = 2;
-// A POP file holds one figure at offset 0; its data part is read as far as the slot holds.
-constexpr std::size_t FigureStride = FigureSlotBytes;
 
 int ReadWord(const std::uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
 
@@ -41,7 +29,7 @@ std::string FolderName(const std::string& folder) {
 // read as a plain file stops the run, naming the file, the folder and why.
 std::vector<std::uint8_t> ReadDataPart(const std::string& folder, const char* name) {
   const std::string path = (std::filesystem::path(folder) / name).string();
-  constexpr std::size_t LongestRead = HeaderBytes + 0xFFFF;  // the most a 16-bit length announces
+  constexpr std::size_t LongestRead = MemoryImageHeaderBytes + 0xFFFF;  // the most a 16-bit length announces
   std::string file;
   bool more = false;
   console::FileFault fault;
@@ -49,11 +37,11 @@ std::vector<std::uint8_t> ReadDataPart(const std::string& folder, const char* na
     if (fault.missing) console::FatalStop("File not found", std::string(name) + " (searched in " + FolderName(folder) + ")");
     console::FatalStop("Cannot read picture file", std::string(name) + " in " + FolderName(folder) + " " + fault.reason);
   }
-  if (file.size() < HeaderBytes) return {};
+  if (file.size() < MemoryImageHeaderBytes) return {};
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
   const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(ReadWord(bytes + DataLengthOffset)),
-                                                   file.size() - HeaderBytes);
-  return std::vector<std::uint8_t>(bytes + HeaderBytes, bytes + HeaderBytes + length);
+                                                   file.size() - MemoryImageHeaderBytes);
+  return std::vector<std::uint8_t>(bytes + MemoryImageHeaderBytes, bytes + MemoryImageHeaderBytes + length);
 }
 
 // True when the bytes at hand hold a whole picture with pixels that a slot of this capacity
@@ -81,16 +69,25 @@ void FillSlot(PictureBankOf<SlotBytes, Slots>& bank, int slot, const std::uint8_
   bank.filled[slot] = true;
 }
 
-// Picture k of the file (from 1) begins at (k - 1) * stride and fills slot firstSlot + k - 1;
-// the file fills no slot past lastSlot, whatever its length.
+// Picture k of the file (from 0) begins at k * stride and fills slot firstSlot + k; the file
+// fills no slot past lastSlot, whatever its length.
 template <std::size_t SlotBytes, std::size_t Slots>
-void LoadPictureFile(PictureBankOf<SlotBytes, Slots>& bank, const std::string& folder, const char* name,
-                     int firstSlot, int lastSlot, std::size_t stride) {
-  const std::vector<std::uint8_t> data = ReadDataPart(folder, name);
-  for (int slot = firstSlot; slot <= lastSlot; ++slot) {
-    const std::size_t start = static_cast<std::size_t>(slot - firstSlot) * stride;
+void LoadPictureFile(PictureBankOf<SlotBytes, Slots>& bank, const std::string& folder, const PictureFileLayout& file) {
+  const std::vector<std::uint8_t> data = ReadDataPart(folder, file.name);
+  for (int slot = file.firstSlot; slot <= file.lastSlot; ++slot) {
+    const std::size_t start = static_cast<std::size_t>(slot - file.firstSlot) * file.stride;
     if (start >= data.size()) return;
-    FillSlot(bank, slot, &data[start], std::min(stride, data.size() - start));
+    FillSlot(bank, slot, &data[start], std::min(file.stride, data.size() - start));
+  }
+}
+
+// Runs the action on the bank the file fills.
+template <typename Action>
+void WithBankOf(const PictureFileLayout& file, Action action) {
+  switch (file.bank) {
+    case PictureBank::Pictures: action(pictures.pictureBank); return;
+    case PictureBank::Figures: action(pictures.figureBank); return;
+    case PictureBank::Glyphs: action(pictures.glyphBank); return;
   }
 }
 
@@ -102,19 +99,20 @@ void PutSlot(const PictureBankOf<SlotBytes, Slots>& bank, int slot, int x, int y
   console::PutPicture(x, y, bank.bytes[slot].data(), SlotBytes, action);
 }
 
-// The largest picture each bank's places on the screen have room for.
-struct PictureRoom {
-  int width, height;
-};
-constexpr PictureRoom PictureBankRoom{72, PictureHeight};  // the selection frame runs round 69 x 58
-constexpr PictureRoom FigureRoom{16, 16};                  // inside the RoomBox
-constexpr PictureRoom GlyphRoom{8, 16};                    // one text cell
+// The largest picture each bank's places on the screen have room for: the selection frame
+// runs round a picture, a figure stands inside the RoomBox, a glyph fills one text cell.
+PictureSize RoomOf(PictureBank bank) {
+  constexpr PictureSize PictureBankRoom{72, PictureHeight};
+  return bank == PictureBank::Pictures ? PictureBankRoom : PictureSizeOf(bank);
+}
 
 template <std::size_t SlotBytes, std::size_t Slots>
-void RequireSlots(const PictureBankOf<SlotBytes, Slots>& bank, int first, int last, PictureRoom room,
-                  const char* name, const std::string& folder) {
-  for (int slot = first; slot <= last; ++slot) {
-    const std::string number = std::to_string(slot - first + 1);  // counted within the file
+void RequireSlots(const PictureBankOf<SlotBytes, Slots>& bank, const PictureFileLayout& file,
+                  const std::string& folder) {
+  const char* name = file.name;
+  const PictureSize room = RoomOf(file.bank);
+  for (int slot = file.firstSlot; slot <= file.lastSlot; ++slot) {
+    const std::string number = std::to_string(slot - file.firstSlot + 1);  // counted within the file
     const std::string folderName = " (in " + FolderName(folder) + ")";
     if (!bank.filled[slot]) console::FatalStop("Bad picture file", name + (" lacks picture " + number) + folderName);
     const int width = ReadWord(&bank.bytes[slot][0]), height = ReadWord(&bank.bytes[slot][2]);
@@ -136,29 +134,25 @@ void LoadPictures() {
 }
 
 void RequireWholePictureSet(const std::string& folder) {
-  RequireSlots(pictures.pictureBank, FirstPicture, LastFirstFilePicture, PictureBankRoom, FirstPictureFile, folder);
-  RequireSlots(pictures.pictureBank, FirstSecondFilePicture, PictureCount, PictureBankRoom, SecondPictureFile, folder);
-  RequireSlots(pictures.figureBank, Player1Figure, Player1Figure, FigureRoom, Player1FigureFile, folder);
-  RequireSlots(pictures.figureBank, Player2Figure, Player2Figure, FigureRoom, Player2FigureFile, folder);
-  RequireSlots(pictures.glyphBank, FirstGlyph, GlyphCount, GlyphRoom, GlyphFile, folder);
+  for (const PictureFileLayout& file : PictureFiles) {
+    WithBankOf(file, [&](const auto& bank) { RequireSlots(bank, file, folder); });
+  }
 }
 
 void LoadPicturesFrom(const std::string& folder) {
   EmptyBank(pictures.pictureBank);
   EmptyBank(pictures.figureBank);
   EmptyBank(pictures.glyphBank);
-  LoadPictureFile(pictures.pictureBank, folder, FirstPictureFile, FirstPicture, LastFirstFilePicture, PictureStride);
-  LoadPictureFile(pictures.pictureBank, folder, SecondPictureFile, FirstSecondFilePicture, PictureCount, PictureStride);
-  LoadPictureFile(pictures.figureBank, folder, Player1FigureFile, Player1Figure, Player1Figure, FigureStride);
-  LoadPictureFile(pictures.figureBank, folder, Player2FigureFile, Player2Figure, Player2Figure, FigureStride);
-  LoadPictureFile(pictures.glyphBank, folder, GlyphFile, FirstGlyph, GlyphCount, GlyphStride);
+  for (const PictureFileLayout& file : PictureFiles) {
+    WithBankOf(file, [&](auto& bank) { LoadPictureFile(bank, folder, file); });
+  }
   // Nothing has been drawn yet, so the top-left cell is the blank glyph: 8 x 16 of colour 0.
   const std::vector<std::uint8_t> blank = console::GetPicture(0, 0, 7, 15);
   FillSlot(pictures.glyphBank, BlankGlyph, blank.data(), blank.size());
 }
 
 void DrawPicture(int x, int y, int n) {
-  if (n < FirstPicture || n > PictureCount) console::IllegalFunctionCall();
+  if (n < 1 || n > PictureCount) console::IllegalFunctionCall();
   // A negative x is the game's way of asking for the inverted picture at -x.
   if (x < 0) {
     PutSlot(pictures.pictureBank, n, -x, y, console::PutAction::InvertedCopy);
@@ -168,7 +162,7 @@ void DrawPicture(int x, int y, int n) {
 }
 
 void PutFigure(int slot, int x, int y) {
-  if (slot < Player1Figure || slot > Player2Figure) console::IllegalFunctionCall();
+  if (slot < 1 || slot > FigureCount) console::IllegalFunctionCall();
   PutSlot(pictures.figureBank, slot, x, y, console::PutAction::Copy);
 }
 

@@ -1,41 +1,13 @@
-// The pictures of the five picture files, loaded once at start-up, and drawing them.
-//
-// A picture file is a memory image: byte 0xFD, segment and offset (2 bytes each, ignored),
-// the data length L (unsigned 16-bit little-endian), then L bytes: pictures at fixed strides,
-// one stride per slot from the first slot the file fills.
+// The pictures of the five picture files, loaded once at start-up, and drawing them. The
+// files' layout is present/picture_files.h, what their slots show present/picture_names.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-// The five picture files, in the order they are loaded.
-constexpr const char* FirstPictureFile = "PLAATJES.ZV";   // pictures 1..27
-constexpr const char* SecondPictureFile = "PLAATJE2.ZV";  // pictures 28..39
-constexpr const char* Player1FigureFile = "POP1.ZV";
-constexpr const char* Player2FigureFile = "POP2.ZV";
-constexpr const char* GlyphFile = "CHARSET.ZV";
-constexpr const char* PictureFileNames[] = {FirstPictureFile, SecondPictureFile, Player1FigureFile,
-                                            Player2FigureFile, GlyphFile};
-
-constexpr int PictureCount = 39;        // PictureBank slots 1..39
-constexpr int FirstSecondFilePicture = 28;
-constexpr int FigureCount = 2;          // FigureBank slots 1..2
-constexpr int GlyphCount = 41;          // GlyphBank slots 1..41; slot 0 is the blank
-constexpr std::size_t PictureSlotBytes = 2092;
-constexpr std::size_t FigureSlotBytes = 196;
-constexpr std::size_t GlyphSlotBytes = 132;
-constexpr std::size_t PictureStride = 2094;
-constexpr std::size_t GlyphStride = 134;
-constexpr int PictureWidth = 69;
-constexpr int PictureHeight = 58;
-
-// The picture catalogue: picture n + 5 shows ItemId n.
-constexpr int ItemPicture(int itemId) { return itemId + 5; }
-constexpr int RowdellPortrait = 1;      // player 1 on the ground floor
-constexpr int BlankoPortrait = 2;       // player 2 on the ground floor
-constexpr int EmptyFixturePicture = 4;  // a FixtureSlot with nothing in it
-constexpr int NothingPicture = ItemPicture(0);
+#include "present/picture_files.h"
+#include "present/picture_names.h"
 
 template <std::size_t SlotBytes, std::size_t Slots>
 struct PictureBankOf {

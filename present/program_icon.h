@@ -3,8 +3,10 @@
 // (made from the loaded picture files) both come from this figure.
 #pragma once
 
-constexpr int IconFigure = 2;       // FigureBank slot and art figure number
-constexpr int WindowIconScale = 4;  // 16 x 16 becomes 64 x 64
+#include "present/picture_names.h"
+
+constexpr int IconFigure = BlankoFigure;  // FigureBank slot and art figure number
+constexpr int WindowIconScale = 4;        // 16 x 16 becomes 64 x 64
 
 // Puts the loaded icon figure on the window; nothing when the figure slot is empty.
 void ShowWindowIcon();

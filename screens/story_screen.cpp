@@ -12,7 +12,6 @@ using console::Green, console::Red, console::DarkGrey, console::LightRed, consol
 namespace {
 
 // The portraits stand left and right of the list of floors.
-constexpr int BlankoHiTechPortrait = 22;
 constexpr int PortraitTop = 180;
 constexpr int BlankoPortraitLeft = 20;
 constexpr int RowdellPortraitLeft = 543;

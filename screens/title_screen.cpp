@@ -5,6 +5,7 @@
 #include "present/picture_store.h"
 #include "screens/key_wait.h"
 #include "screens/title_logo.h"
+#include "world/item_ids.h"
 
 using console::Red, console::DarkGrey, console::Yellow, console::White;
 
@@ -49,14 +50,18 @@ constexpr int InnerRadius = 40;
 struct PicturePlace {
   int x, y, picture;
 };
-// Player 2's portraits 20 and 21, player 1's 23 to 25, a Tip, a baby snorvel and the life elixir.
-constexpr PicturePlace Pictures[] = {{50, 50, 20},   {550, 390, 25}, {300, 240, 18}, {30, 330, 12},
-                                     {250, 370, 24}, {200, 290, 15}, {450, 340, 23}, {95, 380, 21}};
+// Player 2's portraits in diving gear, player 1's, a Tip, a baby snorvel and the life elixir.
+constexpr PicturePlace Pictures[] = {
+    {50, 50, BlankoUnderwaterPortrait},  {550, 390, RowdellHiTechPortrait},
+    {300, 240, ItemPicture(TipShown)},    {30, 330, ItemPicture(BabySnorveltje)},
+    {250, 370, RowdellCellarPortrait},    {200, 290, ItemPicture(Levenselyxer)},
+    {450, 340, RowdellUnderwaterPortrait}, {95, 380, BlankoCellarPortrait}};
 
 struct FigurePlace {
   int figure, x, y;
 };
-constexpr FigurePlace Figures[] = {{1, 210, 76}, {2, 404, 76}, {2, 545, 350}, {1, 370, 340}};
+constexpr FigurePlace Figures[] = {
+    {RowdellFigure, 210, 76}, {BlankoFigure, 404, 76}, {BlankoFigure, 545, 350}, {RowdellFigure, 370, 340}};
 
 constexpr const char* Slogan = "Two players duel to death...in the arena !";
 
