@@ -43,7 +43,7 @@ def check_given_rooms(checks):
 def check_building(building, checks):
     check_maze(building["maze"], checks)
     check_items(building["items"], checks)
-    check_tables(building, checks)
+    check_tables(checks)
 
 
 # ---- the maze ----------------------------------------------------------------------------
@@ -166,7 +166,7 @@ def check_items(items, checks):
 
 # ---- the other tables --------------------------------------------------------------------
 
-def check_tables(building, checks):
+def check_tables(checks):
     checks.check("40 Roamer starts", len(roamer_starts()) == 40)
     checks.check("35 catalogue entries, every line 15 characters or empty",
                  len(CATALOGUE) == 35 and all(len(line) in (0, CATALOGUE_LINE_LENGTH)
