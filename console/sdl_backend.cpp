@@ -23,6 +23,8 @@ namespace {
 constexpr char WindowTitle[] = "SNORVELS 3 : The Long Chase";
 // How long an idle key poll rests waiting for an event, so a waiting program uses no core.
 constexpr int IdleWaitMilliseconds = 8;
+// The least time from the end of one change of the window's mode to the start of the next.
+constexpr double ModeChangeSpacing = 0.25;
 
 // Seconds since local midnight when the program started, so the clock reads like the
 // old one (and seeds differ from run to run) but runs on monotonically past midnight.
@@ -72,6 +74,7 @@ class SdlBackend : public Backend {
   // Alt+Enter only changes the mode wanted; ApplyWantedMode makes the change.
   bool wantFullscreen_ = false;
   bool askedFullscreen_ = false;
+  double lastModeChange_ = -1;  // on Now()'s clock
   std::vector<std::uint32_t> argb_ = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double clockAtStart_ = SecondsSinceMidnight();
@@ -101,8 +104,9 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   }
   const int scale = settings.scale > 0 ? settings.scale : fitting.value_or(1);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  wantFullscreen_ = askedFullscreen_ = settings.fullscreen;
+  // Full screen is asked for at the first poll, as a change of mode like any other, so that
+  // its wait falls between polls, not inside the window's creation.
+  wantFullscreen_ = settings.fullscreen;
   window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);
   if (window_ == nullptr) return false;
@@ -124,6 +128,11 @@ bool SdlBackend::Open(const WindowSettings& settings) {
 SdlBackend::~SdlBackend() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  // Desktop full screen changes no video mode, so the end has nothing to restore. SDL's
+  // teardown would first take the window out of full screen and, on a desktop without a
+  // window manager, wait for that in vain (half a second); the window goes instead with the
+  // program's connection to the display, which ends with the program right after this.
+  if (window_ != nullptr && askedFullscreen_) return;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -149,14 +158,16 @@ void SdlBackend::PresentIfDue() {
 }
 
 // A change of mode can block for a while (a tenth of a second on a desktop without a window
-// manager). So the presses of Alt+Enter in a batch of events only flip the mode wanted, and
-// the change is made once after the batch, if the mode wanted still differs from the one
-// asked for last: a burst of presses costs one change at most, and a close or SIGTERM
-// queued behind them is seen at once. A change that the desktop ignores is not retried.
+// manager). So the presses of Alt+Enter only flip the mode wanted, and the change is made
+// after a batch of events, if the mode wanted still differs from the one asked for last and
+// the last change is ModeChangeSpacing behind: however the presses come, one change at most
+// is in flight and the events between two changes (a close, SIGTERM) are seen. A change that
+// the desktop ignores is not retried.
 void SdlBackend::ApplyWantedMode() {
-  if (wantFullscreen_ == askedFullscreen_) return;
+  if (wantFullscreen_ == askedFullscreen_ || Now() - lastModeChange_ < ModeChangeSpacing) return;
   askedFullscreen_ = wantFullscreen_;
   SDL_SetWindowFullscreen(window_, askedFullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  lastModeChange_ = Now();
 }
 
 bool SdlBackend::Handle(const SDL_Event& event) {
@@ -223,10 +234,13 @@ void SdlBackend::AtProgramEnd() {
   // The last screen stays until a key or the window's close.
   Present();
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !(event.key.keysym.mod & KMOD_ALT)) return;
-    Handle(event);
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) ApplyWantedMode();
+  for (;;) {
+    if (SDL_WaitEventTimeout(&event, IdleWaitMilliseconds)) {
+      if (event.type == SDL_KEYDOWN && !event.key.repeat && !(event.key.keysym.mod & KMOD_ALT)) return;
+      Handle(event);
+      if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) continue;
+    }
+    ApplyWantedMode();
   }
 }
 
