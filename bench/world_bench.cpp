@@ -1,4 +1,5 @@
-// Building set-up: the generated building with the default options, and the built-in one.
+// Building set-up: the generated building with the default options, the built-in one, and
+// the extreme chances the options screen accepts.
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
@@ -7,65 +8,40 @@
 
 namespace {
 
-void SetOptions(bool generate, float passageChance, float stairChance) {
-  world = World{};
-  GameOptions& o = world.options;
-  o = DefaultOptions;
-  o.randomItems = generate;
-  o.generateMaze = generate;
-  o.passageChance = passageChance;
-  o.stairChance = stairChance;
-}
+struct SetUpCase {
+  bool generate;
+  float passageChance, stairChance, darkChance;
+  bool avoidDeadEnds;
+};
 
-void SetUpGeneratedBuilding(benchmark::State& state) {
+void SetUpBuilding(benchmark::State& state, SetUpCase c) {
   console::SeedRandom(1);
   for (auto _ : state) {
-    SetOptions(true, 0.5f, 0.2f);
+    world = World{};
+    GameOptions& o = world.options;
+    o = DefaultOptions;
+    o.randomItems = o.generateMaze = c.generate;
+    o.passageChance = c.passageChance;
+    o.stairChance = c.stairChance;
+    o.darkChance = c.darkChance;
+    o.avoidDeadEnds = c.avoidDeadEnds;
     SetUpWorld();
   }
 }
-BENCHMARK(SetUpGeneratedBuilding)->Unit(benchmark::kMicrosecond);
 
-void SetUpBuiltInBuilding(benchmark::State& state) {
-  console::SeedRandom(1);
-  for (auto _ : state) {
-    SetOptions(false, 0.5f, 0.2f);
-    SetUpWorld();
-  }
-}
-BENCHMARK(SetUpBuiltInBuilding)->Unit(benchmark::kMicrosecond);
-
-// The worst the options screen allows: no cell can win a passage of its own.
-void SetUpWithoutPassages(benchmark::State& state) {
-  console::SeedRandom(1);
-  for (auto _ : state) {
-    SetOptions(true, 0, 0);
-    SetUpWorld();
-  }
-}
-BENCHMARK(SetUpWithoutPassages)->Unit(benchmark::kMillisecond);
-
-// The smallest chances above 0: every cell may still win a passage, so each gets the tries
-// it needs until the set-up's budget is spent.
-void SetUpWithTinyChances(benchmark::State& state) {
-  console::SeedRandom(1);
-  for (auto _ : state) {
-    SetOptions(true, 1e-9f, 1e-9f);
-    SetUpWorld();
-  }
-}
-BENCHMARK(SetUpWithTinyChances)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Passages at 0.01 %, no stairs, no darkness, dead ends allowed: about 5,000 tries a cell.
-void SetUpWithRarePassages(benchmark::State& state) {
-  console::SeedRandom(1);
-  for (auto _ : state) {
-    SetOptions(true, 0.0001f, 0);
-    world.options.darkChance = 0;
-    world.options.avoidDeadEnds = false;
-    SetUpWorld();
-  }
-}
-BENCHMARK(SetUpWithRarePassages)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(SetUpBuilding, generated, SetUpCase{true, 0.5f, 0.2f, 0.05f, true})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SetUpBuilding, built_in, SetUpCase{false, 0.5f, 0.2f, 0.05f, true})
+    ->Unit(benchmark::kMicrosecond);
+// No cell can win a passage of its own: each takes the 10,000 tries before it is sealed.
+BENCHMARK_CAPTURE(SetUpBuilding, without_passages, SetUpCase{true, 0, 0, 0.05f, true})
+    ->Unit(benchmark::kMillisecond);
+// Passages at 0.01 %, nothing else, dead ends allowed: about 5,000 tries a cell.
+BENCHMARK_CAPTURE(SetUpBuilding, rare_passages, SetUpCase{true, 0.0001f, 0, 0, false})
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
+// The smallest chances above 0: every cell may still win, so each gets the tries it needs
+// until the set-up's budget is spent.
+BENCHMARK_CAPTURE(SetUpBuilding, tiny_chances, SetUpCase{true, 1e-9f, 1e-9f, 0.05f, true})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
