@@ -1,35 +1,63 @@
-# The two commands of the README. Both install what is missing, then build.
+# The two commands of the README, `make play` and `make test`. Both install what is missing,
+# then build. `make package` makes the Debian package.
 BUILD ?= build
-# One package a line, so changes to the list merge cleanly.
-PACKAGES := \
+# What building and playing the game needs. One package a line, so changes to the lists
+# merge cleanly.
+PLAY_PACKAGES := \
   cmake \
   g++ \
   make \
   pkg-config \
   libsdl2-dev \
   libpng-dev \
+  nlohmann-json3-dev
+# What the Debian package needs besides.
+PACKAGE_PACKAGES := \
+  dpkg-dev \
+  file
+# What the tests need besides (they check the install and the package too).
+TEST_PACKAGES := \
   libgtest-dev \
   libgmock-dev \
   libbenchmark-dev \
-  nlohmann-json3-dev \
   python3 \
-  xvfb
+  xvfb \
+  desktop-file-utils \
+  appstream \
+  lintian
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps clean
+.PHONY: play play-build test build package deps play-deps package-deps clean
 
-play: build
+# Only the game and its picture files: no tests, no test libraries.
+play: play-build
 	cd $(BUILD) && ./snorvels
+
+play-build: play-deps
+	$(CONFIGURE) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Everything: the game, the tests and the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The Debian package of the game; `cpack -G DEB` in the build folder does the same.
+package: package-deps play-build
+	cd $(BUILD) && cpack -G DEB
+
+play-deps:
+	@sh tools/install-packages.sh $(PLAY_PACKAGES)
+
+package-deps:
+	@sh tools/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES)
+
 deps:
-	@sh tools/install-packages.sh $(PACKAGES)
+	@sh tools/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES)
 
 clean:
 	rm -rf $(BUILD)

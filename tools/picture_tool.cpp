@@ -5,6 +5,7 @@
 //   picture_tool sheet ART_DIR OUT.png     every picture, figure and glyph at 2x, numbered
 //   picture_tool import IN.png OUT.txt     a 16-colour PNG as an art source
 //   picture_tool export SOURCE.txt OUT.png an art source as an indexed PNG
+//   picture_tool icons ART_DIR OUT_DIR     the program's icons, OUT_DIR/hicolor/NxN/apps
 //
 // Art sources are described in tools/art_sources.h. Faults are reported as "file:line: what"
 // and end the run with status 1; a wrong command line ends it with status 2. Each command
@@ -15,6 +16,7 @@
 
 #include "tools/contact_sheet.h"
 #include "tools/faults.h"
+#include "tools/icons.h"
 #include "tools/picture_packing.h"
 #include "tools/png_images.h"
 
@@ -33,6 +35,7 @@ const Command Commands[] = {
     {"sheet", "ART_DIR OUT.png", Sheet},
     {"import", "IN.png OUT.txt", Import},
     {"export", "SOURCE.txt OUT.png", Export},
+    {"icons", "ART_DIR OUT_DIR", Icons},
 };
 
 int Usage() {

@@ -45,15 +45,28 @@ std::string HexColour(Rgb rgb) {
 
 }  // namespace
 
-bool WriteRgbPng(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+namespace {
+
+bool WriteTrueColourPng(const fs::path& path, int width, int height, png_uint_32 format,
+                        const std::vector<std::uint8_t>& pixels) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(width);
   png.height = static_cast<png_uint_32>(height);
-  png.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  png.format = format;
+  const bool written = png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
   if (!written) std::cerr << path.string() << ": cannot be written: " << png.message << "\n";
   return written;
+}
+
+}  // namespace
+
+bool WriteRgbPng(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
+  return WriteTrueColourPng(path, width, height, PNG_FORMAT_RGB, rgb);
+}
+
+bool WriteRgbaPng(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  return WriteTrueColourPng(path, width, height, PNG_FORMAT_RGBA, rgba);
 }
 
 namespace {

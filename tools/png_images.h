@@ -14,6 +14,8 @@ struct Rgb {
 
 // rgb holds width x height pixels of three bytes, row by row.
 bool WriteRgbPng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+// rgba holds width x height pixels of four bytes (the last the opacity), row by row.
+bool WriteRgbaPng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
 // picture_tool import IN.png OUT.txt: a 16-colour PNG as an art source.
 int Import(const std::filesystem::path& pngPath, const std::filesystem::path& sourcePath);
