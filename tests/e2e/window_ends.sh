@@ -1,7 +1,8 @@
 # The window's ends, on a virtual X display: closing it as a window manager does, SIGTERM and
 # SIGINT each end the program with status 0, also right behind a storm of Alt+Enter presses;
-# a --scale too large for the screen is refused with the largest that fits. Without Xvfb the
-# test reports itself skipped.
+# a --scale too large for the screen is refused with the largest that fits; a fatal stop
+# shows its text in a message box and ends with status 1 once the box is closed. Without
+# Xvfb the test reports itself skipped.
 source "$(dirname "$0")/common.bash"
 set -m
 

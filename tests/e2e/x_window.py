@@ -2,6 +2,8 @@
 #   python3 x_window.py                  succeeds once the window is there
 #   python3 x_window.py close            asks it to close (WM_DELETE_WINDOW)
 #   python3 x_window.py alt-enter COUNT  presses Alt+Enter COUNT times (XTest), window focused
+#   python3 x_window.py box              succeeds once a dialog stands over the window
+#   python3 x_window.py close-box        asks that dialog to close
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -16,6 +18,7 @@ x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.
 x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 x.XFlush.argtypes = [ctypes.c_void_p]
+x.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
 
 class ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -43,7 +46,21 @@ def find(window, title):
                 return found
     return 0
 
+# A dialog over the window: a top-level window transient for it (a message box).
+def dialog_over(window):
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
+                 ctypes.byref(children), ctypes.byref(count))
+    for i in range(count.value):
+        owner = ctypes.c_ulong()
+        if x.XGetTransientForHint(display, children[i], ctypes.byref(owner)) and owner.value == window:
+            return children[i]
+    return 0
+
 window = find(x.XDefaultRootWindow(display), b"SNORVELS 3 : The Long Chase")
+if window and sys.argv[1:] in (["box"], ["close-box"]):
+    window = dialog_over(window)
 if not window:
     sys.exit(1)
 if sys.argv[1:2] == ["alt-enter"]:
@@ -63,7 +80,7 @@ if sys.argv[1:2] == ["alt-enter"]:
         xtst.XTestFakeKeyEvent(display, enter, 0, 0)
     xtst.XTestFakeKeyEvent(display, alt, 0, 0)
     x.XSync(display, 0)
-if sys.argv[1:] == ["close"]:
+if sys.argv[1:] in (["close"], ["close-box"]):
     event = Event()
     event.message.type = 33  # ClientMessage
     event.message.window = window
