@@ -76,6 +76,25 @@ window_checks() {
   [ "$status" -eq 2 ] || fail "--scale 2 on a 1280 x 1024 screen ended with status $status, not 2"
   grep -q "the largest that fits is 1" "$work/scale.err" || fail "--scale refused without the largest that fits: $(cat "$work/scale.err")"
 
+  # Started from a launcher there is no terminal: a fatal stop (here no picture files
+  # anywhere) shows its text in a box over the window, and the program waits for it.
+  lone_snorvels --version > /dev/null  # the copy of the program that finds no pictures
+  mkdir "$work/no-pictures"
+  (cd "$work/no-pictures" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SNORVELS_DATA= \
+    XDG_DATA_HOME="$work/lone/data-home" XDG_DATA_DIRS="$work/lone/data-dirs" \
+    exec "$work/lone/bin/snorvels" --mute > "$work/stop.out" 2> "$work/stop.err") &
+  pid=$!
+  for _ in $(seq 1 $((patience * 20))); do
+    python3 "$window_py" box && break
+    kill -0 "$pid" 2>/dev/null || fail "the fatal stop showed no box: $(cat "$work/stop.err")"
+    sleep 0.05
+  done
+  python3 "$window_py" box || fail "the fatal stop's box did not appear"
+  python3 "$window_py" close-box
+  await_end "$pid" "closing the fatal stop's box"
+  [ "$status" -eq 1 ] || fail "the fatal stop ended the program with status $status, not 1"
+  grep -q "File not found" "$work/stop.err" || fail "the fatal stop's text is not on standard error too"
+
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true
   xvfb=
