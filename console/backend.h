@@ -29,6 +29,8 @@ class Backend {
   virtual void WaitUntil(double clock) = 0;
   // Sounds a tone of `ticks` clock ticks (1/18.2 s) after those queued before it.
   virtual void QueueTone(double frequency, double ticks) = 0;
+  // A rumble of about `seconds` on the pad that plays `player` (1 or 2), where there is one.
+  virtual void RumblePad(int /*player*/, double /*seconds*/) {}
   // The program is leaving graphics and will end.
   virtual void LeaveGraphics() {}
   // The program ran its last step.

@@ -37,5 +37,8 @@ void ScrollUp();
 // Empties the tone queue (a new backend starts silent).
 void ResetTones();
 void ResetKeyboard();
+// Forgets the pads' state, the game's key table and the pad mode (a new backend starts afresh).
+void ResetPads();
+void ResetGamepadKeys();
 
 }  // namespace console::detail

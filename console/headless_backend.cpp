@@ -1,5 +1,6 @@
 #include "console/headless_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -37,7 +38,8 @@ int HeadlessBackend::Finish(int status) {
 void HeadlessBackend::AtPoll(bool idle) {
   EndIfStopSignalled();
   clock_ += PollSeconds;
-  if (!idle) return;
+  ReleaseDuePads();
+  if (!idle || !padReleases_.empty()) return;
   if (waiting_) {
     if (clock_ < waitEnd_) return;
     waiting_ = false;
@@ -51,7 +53,7 @@ void HeadlessBackend::RunNextLines() {
     lineNumber_ = line.lineNumber;
     switch (line.kind) {
       case ScriptLine::Kind::Keys:
-        for (const std::string& key : line.keys) PushKey(key);
+        TypeLine(line);
         return;
       case ScriptLine::Kind::Wait:
         waiting_ = true;
@@ -66,6 +68,33 @@ void HeadlessBackend::RunNextLines() {
     }
   }
   if (settings_.endWhenScriptRunsOut) throw ProgramEnd{0};
+}
+
+void HeadlessBackend::TypeLine(const ScriptLine& line) {
+  std::size_t pad = 0;
+  for (std::size_t k = 0; k <= line.keys.size(); ++k) {
+    for (; pad < line.pads.size() && line.pads[pad].beforeKey <= k; ++pad) PressPad(line.pads[pad]);
+    if (k < line.keys.size()) PushKey(line.keys[k]);
+  }
+}
+
+void HeadlessBackend::PressPad(const PadPress& press) {
+  PadButtonChange(press.player, press.button, true);
+  if (press.holdSeconds <= 0) {
+    PadButtonChange(press.player, press.button, false);
+    return;
+  }
+  // Let go half a poll after the hold is due, so the console has had the poll at which
+  // it was held long enough, and no more.
+  padReleases_.push_back({press.player, press.button, clock_ + press.holdSeconds + PollSeconds / 2});
+}
+
+void HeadlessBackend::ReleaseDuePads() {
+  const auto due = [this](const PadRelease& release) { return clock_ >= release.clock; };
+  for (const PadRelease& release : padReleases_) {
+    if (due(release)) PadButtonChange(release.player, release.button, false);
+  }
+  padReleases_.erase(std::remove_if(padReleases_.begin(), padReleases_.end(), due), padReleases_.end());
 }
 
 void HeadlessBackend::WriteFile(const ScriptLine& line) {

@@ -14,6 +14,13 @@
 
 namespace console {
 
+// A rumble the program asked for, kept for tests: no headless pad can shake.
+struct PadRumble {
+  double clock;
+  int player;
+  double seconds;
+};
+
 struct HeadlessSettings {
   std::vector<ScriptLine> script;
   // A run ends (status 0) when the script runs out; tests that poll by hand turn this off.
@@ -33,11 +40,24 @@ class HeadlessBackend : public Backend {
   // Closes the tone log. Returns the run's exit status: `status`, or 2 when the log could not
   // be written to its end (with the message printed).
   int Finish(int status);
+  void RumblePad(int player, double seconds) override { rumbles_.push_back({clock_, player, seconds}); }
   // For tests: let virtual time pass without polls.
   void Advance(double seconds) { clock_ += seconds; }
+  const std::vector<PadRumble>& rumbles() const { return rumbles_; }
+  // Types a key line: its keys into the buffer and its pad presses onto the pads, in the
+  // order of the line. A held pad button is let go after its time; until then the line is
+  // not done.
+  void TypeLine(const ScriptLine& line);
 
  private:
+  struct PadRelease {
+    int player;
+    PadButton button;
+    double clock;
+  };
   void RunNextLines();
+  void PressPad(const PadPress& press);
+  void ReleaseDuePads();
   void WriteFile(const ScriptLine& line);
   // Prints the fault, naming the script line that was running, for a file the run writes.
   void ReportWriteFault(const std::string& what, const FileFault& fault) const;
@@ -49,6 +69,8 @@ class HeadlessBackend : public Backend {
   double waitEnd_ = 0;
   int lineNumber_ = 0;  // of the script line last begun
   OutputFile toneLog_;
+  std::vector<PadRelease> padReleases_;
+  std::vector<PadRumble> rumbles_;
 };
 
 }  // namespace console

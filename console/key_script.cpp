@@ -6,6 +6,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/gamepad.h"
 #include "console/key_codes.h"
 #include "console/printable.h"
 
@@ -90,6 +91,25 @@ bool KeyFromToken(std::string_view token, std::string& key) {
   return false;
 }
 
+bool PadPressFromToken(std::string_view token, PadPress& press) {
+  const std::string upper = Upper(token);
+  constexpr std::string_view Hold = "-HOLD";
+  if (upper.size() < 5 || upper.compare(0, 3, "PAD") != 0 || (upper[3] != '1' && upper[3] != '2') || upper[4] != '-') {
+    return false;
+  }
+  std::string_view button = std::string_view(upper).substr(5);
+  press.holdSeconds = 0;
+  if (button == "BACK-HOLD") {
+    button.remove_suffix(Hold.size());
+    press.holdSeconds = PadHoldSeconds;
+  }
+  const std::optional<PadButton> named = PadButtonNamed(button);
+  if (!named) return false;
+  press.player = upper[3] - '0';
+  press.button = *named;
+  return true;
+}
+
 bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
   lines.clear();
   // Some editors open a UTF-8 file with a byte-order mark; it is no part of line 1.
@@ -139,6 +159,12 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::
       }
       for (const std::string_view token : tokens) {
         std::string key;
+        PadPress press;
+        if (PadPressFromToken(token, press)) {
+          press.beforeKey = parsed.keys.size();
+          parsed.pads.push_back(press);
+          continue;
+        }
         if (!KeyFromToken(token, key)) {
           error = Fault(lineNumber, "unknown key " + Quoted(token));
           return false;

@@ -28,6 +28,8 @@ constexpr std::string_view Usage =
     "  --scale N          window: N times 640 x 480\n"
     "  --fullscreen       window: start in full screen (Alt+Enter switches)\n"
     "  --mute             window: no sound\n"
+    "  --first-pad N      the first gamepad plays player N (1 or 2, default 2),\n"
+    "                     the second the other player\n"
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "The picture files are searched in $SNORVELS_DATA, the current folder, the program's\n"
@@ -87,6 +89,13 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
         return 2;
       }
       arguments.run.seed = number;
+    } else if (flag == "--first-pad" && hasValue) {
+      const std::string_view player = argv[++i];
+      if (player != "1" && player != "2") {
+        std::cerr << "snorvels: --first-pad takes 1 or 2, not " << Quoted(player) << "\n";
+        return 2;
+      }
+      arguments.window.firstPadPlayer = player[0] - '0';
     } else if (flag == "--scale" && hasValue) {
       if (!ParseWholeNumber(argv[++i], MaxScale, number) || number < 1) {
         std::cerr << "snorvels: --scale takes a whole number from 1 to 16, not " << Quoted(argv[i]) << "\n";

@@ -1,6 +1,6 @@
 // Starting the program on a backend chosen by its command line:
 //   snorvels [--headless --script FILE|-] [--seed N] [--tone-log FILE]
-//            [--scale N] [--fullscreen] [--mute] [-h|--help] [--version]
+//            [--scale N] [--fullscreen] [--mute] [--first-pad N] [-h|--help] [--version]
 // Exit status: 0 when the program ends as the game ends it or the script runs out, 1 on a
 // fatal stop, 2 on bad arguments or a script that cannot be read or parsed.
 #pragma once
@@ -18,6 +18,7 @@ struct WindowSettings {
   int scale = 0;  // 0: the largest whole number that fits the desktop
   bool fullscreen = false;
   bool mute = false;
+  int firstPadPlayer = 2;  // the player the first gamepad plays; the second plays the other
 };
 
 // What the command line tells the program itself, beside the choice of its backend.

@@ -25,6 +25,8 @@ void UseBackend(Backend* backend) {
   detail::backend = backend;
   detail::ResetKeyboard();
   detail::ResetTones();
+  detail::ResetPads();
+  detail::ResetGamepadKeys();
 }
 
 Backend& CurrentBackend() {

@@ -14,7 +14,9 @@
 #include "console/console.h"
 #include "console/frame_conversion.h"
 #include "console/icon.h"
+#include "console/pad_input.h"
 #include "console/sdl_keys.h"
+#include "console/sdl_pads.h"
 #include "console/sdl_speaker.h"
 
 namespace console {
@@ -45,12 +47,14 @@ bool RealDisplay() {
 
 class SdlBackend : public Backend {
  public:
+  explicit SdlBackend(const WindowSettings& settings) : pads_(settings.firstPadPlayer) {}
   bool Open(const WindowSettings& settings);
   ~SdlBackend() override;
   void AtPoll(bool idle) override;
   double Now() override;
   void WaitUntil(double clock) override;
   void QueueTone(double frequency, double ticks) override;
+  void RumblePad(int player, double seconds) override { pads_.Rumble(player, seconds); }
   void LeaveGraphics() override { leftGraphics_ = true; }
   void AtProgramEnd() override;
   void ShowFatalStop(std::string_view text) override;
@@ -64,11 +68,14 @@ class SdlBackend : public Backend {
   // Handles one event; true when it was a key press delivered to the program.
   bool Handle(const SDL_Event& event);
   void ApplyWantedMode();
+  // Milliseconds an idle wait may rest before the console has something due on its clock.
+  int RestMilliseconds(int most);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SdlSpeaker speaker_;
+  SdlPads pads_;
   bool mute_ = false;
   bool leftGraphics_ = false;
   // Alt+Enter only changes the mode wanted; ApplyWantedMode makes the change.
@@ -122,10 +129,12 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshSeconds_ = 1.0 / mode.refresh_rate;
   mute_ = settings.mute || !speaker_.Open();
+  pads_.Open();  // without a GameController layer the keyboard alone plays
   return true;
 }
 
 SdlBackend::~SdlBackend() {
+  pads_.Close();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   // Desktop full screen changes no video mode, so the end has nothing to restore. SDL's
@@ -192,8 +201,15 @@ bool SdlBackend::Handle(const SDL_Event& event) {
       return true;
     }
     default:
+      pads_.Handle(event);
       return false;
   }
+}
+
+int SdlBackend::RestMilliseconds(int most) {
+  const double untilPad = detail::NextPadMoment() - Now();
+  if (untilPad >= most / 1000.0) return most;
+  return std::max(static_cast<int>(untilPad * 1000), 0);
 }
 
 void SdlBackend::AtPoll(bool idle) {
@@ -202,10 +218,10 @@ void SdlBackend::AtPoll(bool idle) {
   ApplyWantedMode();
   PresentIfDue();
   if (!idle || !KeyBufferEmpty()) return;
-  int wait = IdleWaitMilliseconds;
+  int wait = RestMilliseconds(IdleWaitMilliseconds);
   if (FrameChanged()) {
     const double untilPresent = lastPresent_ + refreshSeconds_ - Now();
-    wait = std::clamp(static_cast<int>(untilPresent * 1000), 0, IdleWaitMilliseconds);
+    wait = std::clamp(static_cast<int>(untilPresent * 1000), 0, wait);
   }
   if (SDL_WaitEventTimeout(&event, wait)) Handle(event);
   ApplyWantedMode();
@@ -237,6 +253,7 @@ void SdlBackend::AtProgramEnd() {
   for (;;) {
     if (SDL_WaitEventTimeout(&event, IdleWaitMilliseconds)) {
       if (event.type == SDL_KEYDOWN && !event.key.repeat && !(event.key.keysym.mod & KMOD_ALT)) return;
+      if (pads_.IsPlayerPress(event)) return;
       Handle(event);
       if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) continue;
     }
@@ -263,7 +280,7 @@ void SdlBackend::ShowIcon(const Icon& icon) {
 }  // namespace
 
 std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings) {
-  auto backend = std::make_unique<SdlBackend>();
+  auto backend = std::make_unique<SdlBackend>(settings);
   if (!backend->Open(settings)) return nullptr;
   return backend;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "console/gamepad.h"
 #include "game/play_state.h"
 #include "world/world.h"
 
@@ -17,6 +18,12 @@ void AddSaturated(std::int16_t& counter, int delta) {
 
 }  // namespace
 
-void AddLives(int player, int delta) { AddSaturated(world.players[player].lives, delta); }
+// Every change of lives comes through here, so a pad feels each loss.
+void AddLives(int player, int delta) {
+  std::int16_t& lives = world.players[player].lives;
+  const std::int16_t before = lives;
+  AddSaturated(lives, delta);
+  if (lives < before) console::RumblePad(player);
+}
 
 void AddArmour(int player, int delta) { AddSaturated(play.status[player].armourCount, delta); }

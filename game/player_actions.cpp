@@ -45,6 +45,31 @@ KeyBinding BindingOf(const std::string& key) {
   return {0, PlayerAction::North};
 }
 
+console::GameKeys KeyTableAsData() {
+  const auto roleOf = [](PlayerAction action) {
+    switch (action) {
+      case PlayerAction::North: return console::KeyRole::North;
+      case PlayerAction::South: return console::KeyRole::South;
+      case PlayerAction::West: return console::KeyRole::West;
+      case PlayerAction::East: return console::KeyRole::East;
+      case PlayerAction::FloorUp: return console::KeyRole::FloorUp;
+      case PlayerAction::FloorDown: return console::KeyRole::FloorDown;
+      case PlayerAction::Take: return console::KeyRole::Take;
+      case PlayerAction::Drop: return console::KeyRole::Inventory;
+      case PlayerAction::Use: return console::KeyRole::Use;
+    }
+    return console::KeyRole::Use;
+  };
+  console::GameKeys keys;
+  for (const KeyEntry& entry : KeyTable) {
+    keys.players[entry.binding.player - 1][static_cast<int>(roleOf(entry.binding.action))] = entry.key;
+  }
+  keys.escape = std::string(1, console::KeyEsc);
+  keys.enter = std::string(1, console::KeyEnter);
+  keys.wait = " ";
+  return keys;
+}
+
 // Take, Drop and Use walk nowhere: -1, which no step accepts.
 std::int16_t DirectionOf(PlayerAction action) {
   switch (action) {

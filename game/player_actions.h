@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/gamepad.h"
+
 enum class PlayerAction {
   North,      // W / Up
   South,      // X / Down
@@ -24,5 +26,9 @@ struct KeyBinding {
 
 // The binding of a key as PollKey returned it, after the loop upper-cased it.
 KeyBinding BindingOf(const std::string& key);
+// The key table as data for the console, which maps gamepads (and a remote player's keys)
+// onto it: each player's key per action, ESC to end play, ENTER to start from the options,
+// and SPACE for the waits, a key no screen after a wait acts on.
+console::GameKeys KeyTableAsData();
 // The heading a movement action walks in.
 std::int16_t DirectionOf(PlayerAction action);

@@ -1,9 +1,11 @@
 #include "game/program_flow.h"
 
 #include "console/console.h"
+#include "console/gamepad.h"
 #include "console/program.h"
 #include "game/closing_screen.h"
 #include "game/game_loop.h"
+#include "game/player_actions.h"
 #include "present/game_screen.h"
 #include "present/picture_store.h"
 #include "present/program_icon.h"
@@ -15,8 +17,10 @@
 #include "world/world.h"
 #include "world/world_setup.h"
 
-void ShowScreen(std::string_view name, void (*screen)()) {
+// Each screen also tells the gamepads what they are for while it is shown.
+void ShowScreen(std::string_view name, console::PadMode padMode, void (*screen)()) {
   shownScreen = name;
+  console::SetPadMode(padMode);
   screen();
 }
 
@@ -25,16 +29,18 @@ void RunSnorvels(const console::RunSettings& settings) {
   play = PlayState{};
   console::SetGraphicsMode();
   console::SeedRandom(console::StartingSeed(settings));
+  console::SetGameKeys(KeyTableAsData());
   LoadPictures();
   ShowWindowIcon();
-  ShowScreen("title", ShowTitleScreen);
-  ShowScreen("story", ShowStory);
-  ShowScreen("keys", ShowKeyOverview);
-  ShowScreen("options", RunOptionsScreen);
-  ShowScreen("setup", SetUpWorld);
-  ShowScreen("game", [] {
+  using console::PadMode;
+  ShowScreen("title", PadMode::Wait, ShowTitleScreen);
+  ShowScreen("story", PadMode::Wait, ShowStory);
+  ShowScreen("keys", PadMode::Wait, ShowKeyOverview);
+  ShowScreen("options", PadMode::Menu, RunOptionsScreen);
+  ShowScreen("setup", PadMode::Off, SetUpWorld);
+  ShowScreen("game", PadMode::Play, [] {
     DrawGameScreen();
     RunGame();
   });
-  ShowScreen("closing", ShowClosingScreen);
+  ShowScreen("closing", PadMode::Wait, ShowClosingScreen);
 }

@@ -3,9 +3,10 @@
 
 #include <string_view>
 
+#include "console/gamepad.h"
 #include "console/program.h"
 
 // Seeds the random numbers as the command line asks, then shows every screen in turn.
 void RunSnorvels(const console::RunSettings& settings);
-// Names the screen for state dumps, then shows it.
-void ShowScreen(std::string_view name, void (*screen)());
+// Names the screen for state dumps and tells the gamepads what they are for, then shows it.
+void ShowScreen(std::string_view name, console::PadMode padMode, void (*screen)());

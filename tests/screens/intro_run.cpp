@@ -2,6 +2,8 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/gamepad.h"
+#include "game/player_actions.h"
 #include "game/program_flow.h"
 #include "screens/key_overview.h"
 #include "screens/story_screen.h"
@@ -13,10 +15,12 @@ IntroRun RunIntroScreens(std::string_view script) {
   IntroRun run;
   RunWithScript(script, [&run] {
     LoadGamePictures();
-    ShowScreen("title", ShowTitleScreen);
+    console::SetGameKeys(KeyTableAsData());
+    using console::PadMode;
+    ShowScreen("title", PadMode::Wait, ShowTitleScreen);
     run.colourAfterTitle = console::CurrentColour();
-    ShowScreen("story", ShowStory);
-    ShowScreen("keys", ShowKeyOverview);
+    ShowScreen("story", PadMode::Wait, ShowStory);
+    ShowScreen("keys", PadMode::Wait, ShowKeyOverview);
     run.colourAtEnd = console::CurrentColour();
     run.finished = true;
     run.keysLeft = !console::KeyBufferEmpty();

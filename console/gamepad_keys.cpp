@@ -1,0 +1,84 @@
+#include <algorithm>
+
+#include "console/console_state.h"
+#include "console/gamepad.h"
+#include "console/pad_input.h"
+
+namespace console {
+namespace {
+
+GameKeys gameKeys;
+PadMode padMode = PadMode::Off;
+
+// In play the buttons stand for these roles of their player.
+struct PlayBinding {
+  PadButton button;
+  KeyRole role;
+};
+constexpr PlayBinding PlayBindings[] = {
+    {PadButton::Up, KeyRole::North},
+    {PadButton::Down, KeyRole::South},
+    {PadButton::Left, KeyRole::West},
+    {PadButton::Right, KeyRole::East},
+    {PadButton::RightShoulder, KeyRole::FloorUp},
+    {PadButton::LeftShoulder, KeyRole::FloorDown},
+    {PadButton::A, KeyRole::Take},
+    {PadButton::X, KeyRole::Inventory},
+    {PadButton::B, KeyRole::Use},
+};
+
+std::string PlayKey(int player, const PadInput& input) {
+  if (input.backHeld) return gameKeys.escape;
+  for (const PlayBinding& binding : PlayBindings) {
+    if (binding.button == input.button) return gameKeys.players[player - 1][static_cast<int>(binding.role)];
+  }
+  return "";
+}
+
+// Single letters compare in either case, as the game reads them.
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != 1 || b.size() != 1) return a == b;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return upper(a[0]) == upper(b[0]);
+}
+
+}  // namespace
+
+void SetGameKeys(const GameKeys& keys) { gameKeys = keys; }
+const GameKeys& CurrentGameKeys() { return gameKeys; }
+void SetPadMode(PadMode mode) { padMode = mode; }
+PadMode CurrentPadMode() { return padMode; }
+
+std::string PadKey(int player, const PadInput& input) {
+  if (player != 1 && player != 2) return "";
+  const bool freshPress = !input.repeat && !input.backHeld;
+  switch (padMode) {
+    case PadMode::Off: return "";
+    case PadMode::Wait: return freshPress ? gameKeys.wait : "";
+    case PadMode::Menu: return freshPress && input.button == PadButton::Start ? gameKeys.enter : "";
+    case PadMode::Play: return PlayKey(player, input);
+  }
+  return "";
+}
+
+std::string KeyOfPlayer(std::string_view key, int player) {
+  if ((player != 1 && player != 2) || key.empty()) return std::string(key);
+  for (const auto& keys : gameKeys.players) {
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return !k.empty() && SameKey(k, key); });
+    if (found != keys.end()) return gameKeys.players[player - 1][static_cast<std::size_t>(found - keys.begin())];
+  }
+  return std::string(key);
+}
+
+void RumblePad(int player) {
+  if (detail::backend != nullptr && (player == 1 || player == 2)) detail::backend->RumblePad(player, PadRumbleSeconds);
+}
+
+namespace detail {
+void ResetGamepadKeys() {
+  gameKeys = GameKeys{};
+  padMode = PadMode::Off;
+}
+}  // namespace detail
+
+}  // namespace console
