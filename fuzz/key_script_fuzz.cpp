@@ -1,8 +1,9 @@
 // Any bytes as a key script. What must hold whatever the bytes:
 //   - a refused script names a line of the text in its message;
 //   - an accepted one has commands in the order of their lines, each well formed: keys are
-//     one printable or control character or NUL plus a scan code, waits are finite and not
-//     negative, shot and dump name a file;
+//     one printable or control character or NUL plus a scan code, pad presses a player's
+//     pad and their place among the keys, waits are finite and not negative, shot and dump
+//     name a file;
 //   - writing the parsed commands out again and parsing that gives the same commands.
 #include <algorithm>
 #include <cmath>
@@ -55,12 +56,28 @@ std::string TokenOf(const std::string& key) {
   return key;
 }
 
+std::string PadToken(const console::PadPress& press) {
+  return "PAD" + std::to_string(press.player) + "-" + std::string(console::PadButtonName(press.button)) +
+         (press.holdSeconds > 0 ? "-HOLD" : "");
+}
+
+// The keys and pad presses of a line in their order.
+std::string KeyTokens(const ScriptLine& line) {
+  std::string text;
+  std::size_t pad = 0;
+  for (std::size_t k = 0; k <= line.keys.size(); ++k) {
+    for (; pad < line.pads.size() && line.pads[pad].beforeKey == k; ++pad) text += PadToken(line.pads[pad]) + " ";
+    if (k < line.keys.size()) text += TokenOf(line.keys[k]) + " ";
+  }
+  return text;
+}
+
 std::string Rendered(const std::vector<ScriptLine>& lines) {
   std::string text;
   for (const ScriptLine& line : lines) {
     switch (line.kind) {
       case ScriptLine::Kind::Keys:
-        for (const std::string& key : line.keys) text += TokenOf(key) + " ";
+        text += KeyTokens(line);
         break;
       case ScriptLine::Kind::Wait: {
         char seconds[64];
@@ -91,8 +108,15 @@ void CheckWellFormed(const std::vector<ScriptLine>& lines, std::string_view text
     previous = line.lineNumber;
     switch (line.kind) {
       case ScriptLine::Kind::Keys:
-        FUZZ_CHECK(!line.keys.empty(), "a key line has keys");
+        FUZZ_CHECK(!line.keys.empty() || !line.pads.empty(), "a key line has keys or pad presses");
         for (const std::string& key : line.keys) TokenOf(key);
+        for (std::size_t p = 0; p < line.pads.size(); ++p) {
+          const console::PadPress& press = line.pads[p];
+          FUZZ_CHECK(press.player == 1 || press.player == 2, "a pad press is on the pad of a player");
+          FUZZ_CHECK(press.beforeKey <= line.keys.size(), "a pad press has its place among the keys");
+          FUZZ_CHECK(p == 0 || line.pads[p - 1].beforeKey <= press.beforeKey, "pad presses keep their order");
+          FUZZ_CHECK(press.holdSeconds == 0 || press.button == console::PadButton::Back, "only Back is held");
+        }
         break;
       case ScriptLine::Kind::Wait:
         FUZZ_CHECK(std::isfinite(line.seconds) && line.seconds >= 0, "a wait is finite and not negative");
@@ -108,7 +132,7 @@ void CheckWellFormed(const std::vector<ScriptLine>& lines, std::string_view text
 }
 
 bool SameCommands(const ScriptLine& a, const ScriptLine& b) {
-  return a.kind == b.kind && a.keys == b.keys && a.seconds == b.seconds && a.file == b.file;
+  return a.kind == b.kind && a.keys == b.keys && a.pads == b.pads && a.seconds == b.seconds && a.file == b.file;
 }
 
 }  // namespace

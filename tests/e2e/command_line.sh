@@ -23,6 +23,10 @@ for folder in "$work" "$work/lone/bin" "$work/lone/share/snorvels" "$work/lone/d
 done
 (cd "$work" && "$snorvels" --headless --script quit.txt); [ $? -eq 0 ] || fail "the picture files beside the binary serve from any folder"
 echo quit | "$snorvels" --headless --script - ; [ $? -eq 0 ] || fail "a script from standard input"
+echo quit | "$snorvels" --first-pad 1 --headless --script - ; [ $? -eq 0 ] || fail "--first-pad 1 is taken"
+for pad in 0 3 x ""; do
+  "$snorvels" --first-pad $pad --headless --script "$work/quit.txt" 2>/dev/null; [ $? -eq 2 ] || fail "--first-pad '$pad' gives status 2"
+done
 DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= "$snorvels" 2> "$work/err3.txt" < /dev/null; status=$?
 [ $status -eq 1 ] || fail "no display gives status 1 (got $status)"
 grep -q -- "--headless" "$work/err3.txt" || fail "no display suggests --headless"
