@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "console/program.h"
+#include "support/file_permissions.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -25,6 +27,7 @@ class ProgramEntry : public testing::Test {
  protected:
   void SetUp() override { std::ofstream(folder_.File("quit.txt")) << "quit\n"; }
   std::string Script() const { return folder_.File("quit.txt"); }
+  const std::filesystem::path& folder() const { return folder_.path(); }
 
  private:
   TestFolder folder_;
@@ -68,6 +71,66 @@ TEST_F(ProgramEntry, NumbersOnTheCommandLineAreWholeAndInTheirRange) {
     if (seed && c.status == 0) {
       EXPECT_EQ(seedUsed, std::strtod(c.value, nullptr));
     }
+  }
+}
+
+// Whatever stands under the name of the script or of the tone log, the run ends before it
+// starts with status 2 and a message naming the file and why. The states that need
+// permissions to hold are checked with root's override of them given up.
+TEST_F(ProgramEntry, ScriptsAndToneLogsThatCannotServeAreRefusedWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path sub = folder() / "sub";
+  const struct {
+    const char* state;
+    bool toneLog;  // else the script
+    std::function<void(const fs::path& file)> make;
+    const char* reason;
+  } cases[] = {
+      {"missing", false, [](const fs::path&) {}, "does not exist"},
+      {"unreadable", false, [](const fs::path& file) { std::ofstream(file) << "quit\n"; fs::permissions(file, fs::perms::none); },
+       "cannot be read: permission denied"},
+      {"a folder", false, [](const fs::path& file) { fs::create_directory(file); }, "is a folder"},
+      {"a link that loops", false, [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
+       "is a symbolic link that loops"},
+      {"in a folder that may not be searched", false,
+       [](const fs::path& file) { std::ofstream(file) << "quit\n"; fs::permissions(file.parent_path(), fs::perms::owner_read); },
+       "may not be searched (permission denied)"},
+      {"growing while it is read", false, [](const fs::path& file) { fs::create_symlink("/proc/self/status", file); },
+       "changed its size while it was read"},
+      {"a folder", true, [](const fs::path& file) { fs::create_directory(file); }, "is a folder"},
+      {"not writable", true, [](const fs::path& file) { std::ofstream{file}; fs::permissions(file, fs::perms::owner_read); },
+       "cannot be written: permission denied"},
+      {"in a folder that is missing", true, [](const fs::path&) {}, "cannot be made: its folder does not exist"},
+      {"a FIFO nobody reads", true, [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+       "is a FIFO that nobody reads"},
+      {"in a folder that may not be searched", true,
+       [](const fs::path& file) { fs::permissions(file.parent_path(), fs::perms::owner_read); },
+       "may not be searched (permission denied)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.toneLog ? "tone log " : "script ") + c.state);
+    fs::create_directory(sub);
+    const fs::path file = std::string(c.state) == "in a folder that is missing" ? sub / "none" / "file" : sub / "file";
+    c.make(file);
+    std::vector<std::string> arguments = {"--headless", "--script", c.toneLog ? Script() : file.string()};
+    if (c.toneLog) arguments.insert(arguments.end(), {"--tone-log", file.string()});
+    bool ran = false;
+    int status = 0;
+    std::string errors;
+    {
+      const PermissionsApply permissions;
+      ASSERT_TRUE(permissions.holds()) << "cannot give up the override of file permissions";
+      testing::internal::CaptureStderr();
+      status = RunEntry(arguments, [&](const console::RunSettings&) { ran = true; });
+      errors = testing::internal::GetCapturedStderr();
+    }
+    fs::permissions(sub, fs::perms::owner_all);
+    fs::remove_all(sub);
+    EXPECT_EQ(status, 2) << errors;
+    EXPECT_FALSE(ran);
+    const std::string what = c.toneLog ? "the tone log '" : "the script '";
+    EXPECT_EQ(errors.rfind("snorvels: " + what + file.string() + "' ", 0), 0u) << errors;
+    EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
   }
 }
 

@@ -33,8 +33,6 @@ expect script-endless 2 "is larger than 64 MB" "$snorvels" --headless --script /
 expect script-endless-stdin 2 "is larger than 64 MB" sh -c 'exec "$0" --headless --script - < /dev/zero' "$snorvels"
 head -c 70000000 /dev/zero | tr '\0' '\n' > "$work/big.txt"
 expect script-too-large 2 "is larger than 64 MB" "$snorvels" --headless --script "$work/big.txt"
-ln -s loop.txt "$work/loop.txt"
-expect script-loop 2 "is a symbolic link that loops" "$snorvels" --headless --script "$work/loop.txt"
 python3 -c "print('ENTER\n' + ' '.join(['4'] * 257))" > "$work/many.txt"
 expect script-keys-past-the-buffer 2 "script line 2: more keys on one line than the 256" \
   "$snorvels" --headless --script "$work/many.txt"
