@@ -47,6 +47,12 @@ window_checks() {
   }
 
   start_window
+  # The icon comes with the picture files, loaded right after the window opens.
+  for _ in $(seq 1 $((patience * 20))); do
+    python3 "$window_py" icon 64 && break
+    sleep 0.05
+  done
+  python3 "$window_py" icon 64 || fail "the window shows no 64 x 64 icon"
   python3 "$window_py" close
   await_end "$pid" "closing the window"
   [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status, not 0"

@@ -2,6 +2,7 @@
 #   python3 x_window.py                  succeeds once the window is there
 #   python3 x_window.py close            asks it to close (WM_DELETE_WINDOW)
 #   python3 x_window.py alt-enter COUNT  presses Alt+Enter COUNT times (XTest), window focused
+#   python3 x_window.py icon SIZE        succeeds when the window shows an icon of SIZE x SIZE
 #   python3 x_window.py box              succeeds once a dialog stands over the window
 #   python3 x_window.py close-box        asks that dialog to close
 import ctypes, sys
@@ -63,6 +64,19 @@ if window and sys.argv[1:] in (["box"], ["close-box"]):
     window = dialog_over(window)
 if not window:
     sys.exit(1)
+if sys.argv[1:2] == ["icon"]:
+    # _NET_WM_ICON: width, height, then the pixels, as 32-bit numbers.
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
+    kind, format, items, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.POINTER(ctypes.c_ulong)()
+    x.XGetWindowProperty(display, window, x.XInternAtom(display, b"_NET_WM_ICON", 0), 0, 1 << 20, 0, 0,
+                         ctypes.byref(kind), ctypes.byref(format), ctypes.byref(items), ctypes.byref(left),
+                         ctypes.byref(data))
+    size = int(sys.argv[2])
+    sys.exit(0 if items.value == 2 + size * size and data[0] == size and data[1] == size else 1)
 if sys.argv[1:2] == ["alt-enter"]:
     # Presses Alt+Enter that many times through the XTest extension, as a keyboard would,
     # with the window focused; then leaves them queued for the program.
