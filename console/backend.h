@@ -21,8 +21,11 @@ class Backend {
  public:
   virtual ~Backend() = default;
   // A key poll: present a changed frame, take in pending events. `idle` is true when the
-  // keyboard buffer is empty, so the program is waiting and the backend may rest briefly.
-  virtual void AtPoll(bool idle) = 0;
+  // keyboard buffer is empty. `restUntil` is the clock reading before which the caller has
+  // nothing to do unless a key comes (minus infinity: do not rest; infinity: only a key).
+  // An idle poll may rest until an event or that moment; a headless backend may count the
+  // polls in between as run, for none of them could find anything to do.
+  virtual void AtPoll(bool idle, double restUntil) = 0;
   // The backend's clock in seconds; never runs backwards.
   virtual double Now() = 0;
   // Blocks until Now() reaches `clock`, taking in events meanwhile (a tone wait).

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,13 @@ bool DecodePicture(const std::uint8_t* picture, std::size_t size, int& width, in
 // ---- keyboard -----------------------------------------------------------------------------
 // Never waits: "" when no key is buffered, one character, or NUL plus the key's scan code.
 std::string PollKey();
+// A key poll for a program with nothing to do before its clock reaches `clock` unless a key
+// comes: it rests until a key arrives or that moment, then returns as PollKey does. It may
+// return "" early (a window event), so callers poll again. A key that arrives during the
+// rest is the next poll's, as with PollKey.
+std::string WaitForKeyOr(double clock);
+// For waits on a key alone.
+constexpr double NoDeadline = std::numeric_limits<double>::infinity();
 // The key codes are named in console/key_codes.h.
 // Reads one number: prints the prompt and "? ", echoes typed characters (Backspace edits),
 // ends at Enter. An empty line gives 0; a line that is not exactly one number prints

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "console/console.h"
 #include "console/png_file.h"
+#include "console/poll_clock.h"
 #include "console/printable.h"
 #include "console/stop_signals.h"
 
 namespace console {
-
-constexpr double PollSeconds = 0.001;
 
 HeadlessBackend::HeadlessBackend(HeadlessSettings settings) : settings_(std::move(settings)) {
   FileFault fault;
@@ -35,9 +35,13 @@ int HeadlessBackend::Finish(int status) {
   return status == 0 ? 2 : status;
 }
 
-void HeadlessBackend::AtPoll(bool idle) {
+void HeadlessBackend::AtPoll(bool idle, double restUntil) {
   EndIfStopSignalled();
-  clock_ += PollSeconds;
+  std::uint64_t polls = 1;
+  if (idle && settings_.leapIdlePolls) {
+    polls = PollsToReach(clock_, std::min({restUntil, ScriptDueAt(), NextPadRelease()}));
+  }
+  clock_ = AfterPolls(clock_, polls);
   ReleaseDuePads();
   if (!idle || !padReleases_.empty()) return;
   if (waiting_) {
@@ -45,6 +49,10 @@ void HeadlessBackend::AtPoll(bool idle) {
     waiting_ = false;
   }
   RunNextLines();
+}
+
+double HeadlessBackend::ScriptDueAt() const {
+  return waiting_ ? waitEnd_ : -std::numeric_limits<double>::infinity();
 }
 
 void HeadlessBackend::RunNextLines() {
@@ -87,6 +95,12 @@ void HeadlessBackend::PressPad(const PadPress& press) {
   // Let go half a poll after the hold is due, so the console has had the poll at which
   // it was held long enough, and no more.
   padReleases_.push_back({press.player, press.button, clock_ + press.holdSeconds + PollSeconds / 2});
+}
+
+double HeadlessBackend::NextPadRelease() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const PadRelease& release : padReleases_) next = std::min(next, release.clock);
+  return next;
 }
 
 void HeadlessBackend::ReleaseDuePads() {

@@ -2,6 +2,10 @@
 // every key poll and by the length of every tone wait; keys, waits, screenshots and state
 // dumps come from a key script. A script line is done when the keyboard buffer is empty
 // and the program has polled once more and found no key; only then does the next run.
+//
+// While a `wait` runs and the program says it has nothing to do before some moment unless a
+// key comes, the polls in between could change nothing: one poll then stands for all of
+// them, and the clock lands on the reading the last of them would have made.
 #pragma once
 
 #include <functional>
@@ -27,13 +31,15 @@ struct HeadlessSettings {
   bool endWhenScriptRunsOut = true;
   std::string toneLogPath;                  // empty: no tone log
   std::function<std::string()> dumpState;   // the game state as JSON, for `dump`
+  // False: every poll runs one by one, to check that leaping over them changes nothing.
+  bool leapIdlePolls = true;
 };
 
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(HeadlessSettings settings);
   ~HeadlessBackend() override;
-  void AtPoll(bool idle) override;
+  void AtPoll(bool idle, double restUntil) override;
   double Now() override { return clock_; }
   void WaitUntil(double clock) override;
   void QueueTone(double frequency, double ticks) override;
@@ -49,6 +55,11 @@ class HeadlessBackend : public Backend {
   // not done.
   void TypeLine(const ScriptLine& line);
 
+ protected:
+  // The clock reading at which the script next has something to do at an idle poll; the
+  // idle polls before it only let time pass. Minus infinity: at the next poll.
+  virtual double ScriptDueAt() const;
+
  private:
   struct PadRelease {
     int player;
@@ -58,6 +69,8 @@ class HeadlessBackend : public Backend {
   void RunNextLines();
   void PressPad(const PadPress& press);
   void ReleaseDuePads();
+  // The clock at which the first held pad button of the script is let go; infinity if none.
+  double NextPadRelease() const;
   void WriteFile(const ScriptLine& line);
   // Prints the fault, naming the script line that was running, for a file the run writes.
   void ReportWriteFault(const std::string& what, const FileFault& fault) const;

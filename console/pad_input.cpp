@@ -146,7 +146,9 @@ double NextPadMoment() {
     if (pad.backTiming) next = std::min(next, pad.backSince + PadHoldSeconds);
     if (pad.held) next = std::min(next, pad.nextRepeat);
   }
-  return next;
+  // Due counts a moment as come a little early; so does this, a little earlier still, so a
+  // waiter wakes at the poll it is due or one before, never one late.
+  return next - 2 * ClockSlack;
 }
 
 void ResetPads() { pads = {}; }

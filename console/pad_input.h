@@ -39,7 +39,8 @@ void PadGone(int player);
 namespace detail {
 // Types what the held buttons and stick are due to type by `now` on the console's clock.
 void UpdatePads(double now);
-// The next moment UpdatePads has something to do; infinity when nothing is held.
+// The first clock reading at which UpdatePads may have something to do; infinity when
+// nothing is held.
 double NextPadMoment();
 }  // namespace detail
 

@@ -118,6 +118,13 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
   return -1;
 }
 
+// SNORVELS_POLL_BY_POLL=1 makes a headless run make every poll of its waits, for checking
+// that leaping over the idle ones gives the same results.
+bool EveryPollAskedFor() {
+  const char* asked = std::getenv("SNORVELS_POLL_BY_POLL");
+  return asked != nullptr && std::string_view(asked) == "1";
+}
+
 // Reads and parses the script; false with the message to stop on.
 bool LoadScript(const std::string& path, std::vector<ScriptLine>& script, std::string& error) {
   std::string text;
@@ -173,6 +180,7 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
       }
       settings.toneLogPath = arguments.toneLog;
       settings.dumpState = parts.dumpState;
+      settings.leapIdlePolls = !EveryPollAskedFor();
       HeadlessBackend backend(std::move(settings));
       CatchStopSignals();
       return backend.Finish(RunOn(backend, parts, arguments.run));

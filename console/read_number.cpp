@@ -76,7 +76,7 @@ double ReadNumber(std::string_view prompt) {
     std::string answer;
     bool overlong = false;
     for (;;) {
-      const std::string key = PollKey();
+      const std::string key = WaitForKeyOr(NoDeadline);
       if (key.size() != 1) continue;  // no key, or an extended key
       const char c = key[0];
       if (c == KeyEnter) break;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -23,8 +25,8 @@ namespace console {
 namespace {
 
 constexpr char WindowTitle[] = "SNORVELS 3 : The Long Chase";
-// How long an idle key poll rests waiting for an event, so a waiting program uses no core.
-constexpr int IdleWaitMilliseconds = 8;
+// SDL counts its waits in whole milliseconds and an int of them.
+constexpr double LongestTimedWait = 1e6;
 // The least time from the end of one change of the window's mode to the start of the next.
 constexpr double ModeChangeSpacing = 0.25;
 
@@ -50,7 +52,7 @@ class SdlBackend : public Backend {
   explicit SdlBackend(const WindowSettings& settings) : pads_(settings.firstPadPlayer) {}
   bool Open(const WindowSettings& settings);
   ~SdlBackend() override;
-  void AtPoll(bool idle) override;
+  void AtPoll(bool idle, double restUntil) override;
   double Now() override;
   void WaitUntil(double clock) override;
   void QueueTone(double frequency, double ticks) override;
@@ -65,11 +67,18 @@ class SdlBackend : public Backend {
   std::optional<int> LargestFittingScale() const;
   void PresentIfDue();
   void Present();
+  // The moment the waiting points must wake by: `until`, or earlier when a changed frame
+  // is held back until a display refresh has passed since the last, or a change of mode
+  // waits for its spacing.
+  double WakeBy(double until) const;
+  // Sleeps until an event comes or the clock reaches `until`; true with the event.
+  bool WaitForEvent(SDL_Event& event, double until);
+  // Sleeps until an event comes (and handles it with those queued behind it) or the clock
+  // reaches `until`.
+  void RestUntil(double until);
   // Handles one event; true when it was a key press delivered to the program.
   bool Handle(const SDL_Event& event);
   void ApplyWantedMode();
-  // Milliseconds an idle wait may rest before the console has something due on its clock.
-  int RestMilliseconds(int most);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -117,6 +126,8 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);
   if (window_ == nullptr) return false;
+  // Smaller than one pixel per pixel, the picture would be cropped.
+  SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) return false;
@@ -206,37 +217,46 @@ bool SdlBackend::Handle(const SDL_Event& event) {
   }
 }
 
-int SdlBackend::RestMilliseconds(int most) {
-  const double untilPad = detail::NextPadMoment() - Now();
-  if (untilPad >= most / 1000.0) return most;
-  return std::max(static_cast<int>(untilPad * 1000), 0);
+double SdlBackend::WakeBy(double until) const {
+  if (FrameChanged()) until = std::min(until, lastPresent_ + refreshSeconds_);
+  if (wantFullscreen_ != askedFullscreen_) until = std::min(until, lastModeChange_ + ModeChangeSpacing);
+  return until;
 }
 
-void SdlBackend::AtPoll(bool idle) {
+// Whole milliseconds are slept waiting for events; the part of a millisecond left at the end
+// is slept as it is, so a short wait neither spins nor wakes late.
+bool SdlBackend::WaitForEvent(SDL_Event& event, double until) {
+  const double left = until - Now();
+  if (!(left > 0)) return false;
+  if (left > LongestTimedWait) return SDL_WaitEvent(&event) != 0;
+  if (left >= 0.001) return SDL_WaitEventTimeout(&event, static_cast<int>(left * 1000)) != 0;
+  std::this_thread::sleep_for(std::chrono::duration<double>(left));
+  return false;
+}
+
+void SdlBackend::RestUntil(double until) {
+  SDL_Event event;
+  if (!WaitForEvent(event, until)) return;
+  // The events that came with it are taken too, so a burst is handled as one.
+  Handle(event);
+  while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void SdlBackend::AtPoll(bool idle, double restUntil) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   ApplyWantedMode();
   PresentIfDue();
   if (!idle || !KeyBufferEmpty()) return;
-  int wait = RestMilliseconds(IdleWaitMilliseconds);
-  if (FrameChanged()) {
-    const double untilPresent = lastPresent_ + refreshSeconds_ - Now();
-    wait = std::clamp(static_cast<int>(untilPresent * 1000), 0, wait);
-  }
-  if (SDL_WaitEventTimeout(&event, wait)) Handle(event);
+  RestUntil(WakeBy(restUntil));
   ApplyWantedMode();
   PresentIfDue();
 }
 
 void SdlBackend::WaitUntil(double clock) {
-  SDL_Event event;
   for (double now = Now(); now < clock; now = Now()) {
     PresentIfDue();
-    const int wait = std::clamp(static_cast<int>((clock - now) * 1000), 0, IdleWaitMilliseconds);
-    if (SDL_WaitEventTimeout(&event, wait)) {
-      Handle(event);
-      while (SDL_PollEvent(&event)) Handle(event);
-    }
+    RestUntil(WakeBy(clock));
     ApplyWantedMode();
   }
 }
@@ -251,7 +271,7 @@ void SdlBackend::AtProgramEnd() {
   Present();
   SDL_Event event;
   for (;;) {
-    if (SDL_WaitEventTimeout(&event, IdleWaitMilliseconds)) {
+    if (WaitForEvent(event, WakeBy(NoDeadline))) {
       if (event.type == SDL_KEYDOWN && !event.key.repeat && !(event.key.keysym.mod & KMOD_ALT)) return;
       if (pads_.IsPlayerPress(event)) return;
       Handle(event);

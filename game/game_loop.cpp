@@ -1,5 +1,6 @@
 #include "game/game_loop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -31,7 +32,11 @@ constexpr std::int16_t SupplyWeapons[] = {Zwaard, DoosSnorvelvoer, BountyhunterG
 
 // An event is due once its interval has passed since it last ran. It restarts from a fresh
 // reading after it ran, so an overdue event fires once and is not made up for.
-bool Due(double since, double interval) { return console::ClockSeconds() >= since + interval; }
+double DueAt(double since, double interval) { return since + interval; }
+bool Due(double since, double interval) { return console::ClockSeconds() >= DueAt(since, interval); }
+
+// An anti-wall effect runs while its start is not 0.
+bool ElixirActive(int player) { return world.players[player].wallElixirSince != 0; }
 
 void RunTimedEvents() {
   if (Due(play.supplyTimer, SupplySeconds)) {
@@ -48,8 +53,20 @@ void RunTimedEvents() {
   }
   for (int player = 1; player <= 2; ++player) {
     double& since = world.players[player].wallElixirSince;
-    if (Due(since, ElixirSeconds)) since = 0;
+    if (ElixirActive(player) && Due(since, ElixirSeconds)) since = 0;
   }
+}
+
+// The first moment one of the timed events above is due; a pass before it without a key
+// changes nothing.
+double NextTimedEvent() {
+  double next = std::min({DueAt(play.supplyTimer, SupplySeconds),
+                          DueAt(play.roamerTimer, world.options.roamerStepSeconds),
+                          DueAt(play.tipTimer, world.options.tipStepSeconds)});
+  for (int player = 1; player <= 2; ++player) {
+    if (ElixirActive(player)) next = std::min(next, DueAt(world.players[player].wallElixirSince, ElixirSeconds));
+  }
+  return next;
 }
 
 // Only a..z are raised, so the extended keys and the other characters pass unchanged.
@@ -130,7 +147,7 @@ void StartGame() {
 }
 
 bool RunGamePass() {
-  std::string key = console::PollKey();
+  std::string key = console::WaitForKeyOr(NextTimedEvent());
   RunTimedEvents();
   if (key.empty()) return true;
   key = UpperCased(key);

@@ -3,6 +3,6 @@
 #include "console/console.h"
 
 void WaitForKey() {
-  while (console::PollKey().empty()) {
+  while (console::WaitForKeyOr(console::NoDeadline).empty()) {
   }
 }

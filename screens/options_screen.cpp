@@ -105,7 +105,7 @@ void RunOptionsScreen() {
   o = DefaultOptions;
   DrawOptionsScreen();
   for (;;) {
-    const std::string key = console::PollKey();
+    const std::string key = console::WaitForKeyOr(console::NoDeadline);
     if (key.size() != 1) continue;  // no key, or an extended key
     switch (key[0]) {
       case '1': AskPercentage(o.turnChance); break;

@@ -8,12 +8,14 @@ source "$(dirname "$0")/common.bash"
 set -m
 
 # Starts a headless run on the script lines given, parked after them: a dump tells that it
-# got there, then a wait far longer than this test. Sets pid.
+# got there, then a wait far longer than this test. A wait leaps over the polls at which
+# nothing can happen, so the run is told to make each of them, which takes real time.
+# Sets pid.
 start_parked() {
   local name=$1
   shift
   printf '%s\n' "$@" "dump $work/$name.json" "wait 10000000" > "$work/$name.txt"
-  "$snorvels" --headless --script "$work/$name.txt" --seed 1234 > "$work/$name.out" 2> "$work/$name.err" &
+  SNORVELS_POLL_BY_POLL=1 "$snorvels" --headless --script "$work/$name.txt" --seed 1234 > "$work/$name.out" 2> "$work/$name.err" &
   pid=$!
   for _ in $(seq 1 $((patience * 20))); do
     python3 -c "import json,sys; json.load(open(sys.argv[1]))" "$work/$name.json" 2>/dev/null && return 0

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/headless_backend.h"
+#include "console/key_script.h"
 #include "game/game_loop.h"
 #include "play_world.h"
 #include "support/headless.h"
@@ -96,6 +102,79 @@ TEST_F(GameLoopTimers, TheSupplyDropComesEverySixtySeconds) {
   EXPECT_EQ(tones[0].frequency, 1000);
   EXPECT_EQ(tones[0].ticks, 1);
   EXPECT_NEAR(play.supplyTimer, console::ClockSeconds(), 0.01);
+}
+
+namespace {
+
+// What a long wait in the game shows: the clock at every Roamer step and at the end of each
+// anti-wall effect, the Roamers, the supply drops and the tones, and the passes it took.
+struct WaitTrace {
+  std::vector<double> readings;
+  std::vector<std::int16_t> roamerColumns;
+  int supplyDrops = 0;
+  long passes = 0;
+};
+
+WaitTrace PlayThroughWait(bool leap) {
+  console::HeadlessSettings settings;
+  std::string error;
+  EXPECT_TRUE(console::ParseKeyScript("wait 130.0004\nd\nwait 61.5\n", settings.script, error)) << error;
+  settings.leapIdlePolls = leap;
+  console::HeadlessBackend backend(std::move(settings));
+  console::UseBackend(&backend);
+  console::SeedRandom(11);
+  world.options.roamerStepSeconds = 0.35f;
+  world.options.tipStepSeconds = 7.25f;
+  StartGame();
+  world.players[1].wallElixirSince = 0.8;
+  world.players[2].wallElixirSince = 2.2;
+  WaitTrace trace;
+  std::int16_t column = world.roamers[1].position.x;
+  try {
+    for (;;) {
+      const std::size_t items = std::count_if(&world.items[0][0][0], &world.items[0][0][0] + sizeof world.items / 2,
+                                              [](std::int16_t item) { return item != 0; });
+      const double elixirs = world.players[1].wallElixirSince + world.players[2].wallElixirSince;
+      RunGamePass();
+      ++trace.passes;
+      const std::size_t itemsNow = std::count_if(&world.items[0][0][0], &world.items[0][0][0] + sizeof world.items / 2,
+                                                 [](std::int16_t item) { return item != 0; });
+      if (itemsNow > items) ++trace.supplyDrops;
+      if (world.roamers[1].position.x != column || items != itemsNow ||
+          elixirs != world.players[1].wallElixirSince + world.players[2].wallElixirSince) {
+        column = world.roamers[1].position.x;
+        trace.readings.push_back(console::ClockSeconds());
+        trace.roamerColumns.push_back(column);
+      }
+    }
+  } catch (const console::ProgramEnd&) {
+  }
+  trace.readings.push_back(console::ClockSeconds());
+  trace.readings.push_back(play.roamerTimer);
+  trace.readings.push_back(play.supplyTimer);
+  trace.readings.push_back(play.tipTimer);
+  console::UseBackend(nullptr);
+  return trace;
+}
+
+}  // namespace
+
+// Between two timed events a pass without a key changes nothing, so a wait leaps from one
+// to the next; every reading must be the one the pass-by-pass run made.
+TEST_F(GameLoopTimers, AWaitLeapsFromEventToEventAsIfEveryPassHadRun) {
+  const WaitTrace polled = PlayThroughWait(false);
+  SetUp();
+  const WaitTrace leapt = PlayThroughWait(true);
+  ASSERT_EQ(leapt.readings.size(), polled.readings.size());
+  EXPECT_GT(leapt.readings.size(), 300u);
+  for (std::size_t i = 0; i < leapt.readings.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&leapt.readings[i], &polled.readings[i], sizeof(double)), 0)
+        << "reading " << i << ": " << leapt.readings[i] << " vs " << polled.readings[i];
+  }
+  EXPECT_EQ(leapt.roamerColumns, polled.roamerColumns);
+  EXPECT_EQ(leapt.supplyDrops, 3) << "at 60, 120 and 180 s";
+  EXPECT_EQ(polled.supplyDrops, 3);
+  EXPECT_LT(leapt.passes * 20, polled.passes) << "the wait leapt over the idle passes";
 }
 
 class IdlePass : public PlayTest {};

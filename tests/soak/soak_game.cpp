@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ namespace {
 
 // The status a run is ended with when the soak has seen a fault and stops it.
 constexpr int SoakStopped = 3;
-// Idle passes of the game between two checks while nobody presses a key, so that the
+// Idle polls of the game between two checks while nobody presses a key (a poll that leaps
+// over idle time counts once, so these follow the timed events), so that the
 // Roamers and Tips are watched on their own as well.
 constexpr long IdleChecks = 1000;
 constexpr std::size_t RecentKeys = 12;
@@ -103,8 +105,8 @@ class SoakBackend : public console::HeadlessBackend {
         keysPerGame_(keysPerGame),
         pick_(TheKeyTable().pick) {}
 
-  void AtPoll(bool idle) override {
-    console::HeadlessBackend::AtPoll(idle);
+  void AtPoll(bool idle, double restUntil) override {
+    console::HeadlessBackend::AtPoll(idle, restUntil);
     ++result.polls;
     if (!idle) return;
     const std::string_view screen = shownScreen;
@@ -125,6 +127,14 @@ class SoakBackend : public console::HeadlessBackend {
 
   SoakGameResult result;
   double GameStart() const { return gameStart_; }
+
+ protected:
+  // In the game the soak's next key is its only business, so the idle polls before it may
+  // be leapt over; every other screen gets a key at its next idle poll.
+  double ScriptDueAt() const override {
+    const bool typing = shownScreen == "game" && started_ && !keyPending_ && !escapeSent_;
+    return typing ? nextKeyAt_ : -std::numeric_limits<double>::infinity();
+  }
 
  private:
   void Push(const std::string& key) { console::PushKey(key); }
