@@ -41,8 +41,8 @@ constexpr int CutOff = 7;  // the status of a run ended by the bound
 class BoundedBackend : public console::HeadlessBackend {
  public:
   using console::HeadlessBackend::HeadlessBackend;
-  void AtPoll(bool idle) override {
-    console::HeadlessBackend::AtPoll(idle);
+  void AtPoll(bool idle, double restUntil) override {
+    console::HeadlessBackend::AtPoll(idle, restUntil);
     if (++polls_ >= MaxPolls) throw console::ProgramEnd{CutOff};
   }
 
