@@ -1,7 +1,8 @@
 # Long waits. A wait leaps over the polls at which nothing can happen, so each script below
 # must give the same dumps, shots and tone logs as a run that makes every poll one by one
 # (SNORVELS_POLL_BY_POLL=1): on the introduction screens, at a number question, in games
-# with the default and with extreme step times, and through a winner's fanfare.
+# with the default and with extreme step times, with pad presses, and through a winner's
+# fanfare.
 source "$(dirname "$0")/common.bash"
 
 # Runs the script lines both ways, each into a folder of its own, and compares every file.
@@ -37,6 +38,11 @@ same_both_ways introduction \
 same_both_ways movers_every_pass \
   "ENTER ENTER ENTER" "2" "0 ENTER" "3" "0 ENTER" "ENTER" "wait 20" "dump @a.json" "x" "wait 7.77" \
   "dump @b.json" "shot @b.png"
+
+# Pad presses, and a held BACK that types its escape on the console's clock.
+same_both_ways pads \
+  "ENTER ENTER ENTER ENTER" "wait 2.5" "PAD1-RIGHT PAD2-LEFT" "wait 3.3" "dump @a.json" \
+  "PAD2-A PAD1-DOWN" "wait 0.75" "dump @b.json" "PAD1-BACK-HOLD" "wait 1.5" "dump @c.json"
 
 # Everything open with the built-in items: player 1 goes down to the flooded floor and walks
 # to and fro with waits between the steps until he drowns; the fanfare then sounds through
