@@ -22,6 +22,7 @@ TEST_PACKAGES := \
   libbenchmark-dev \
   python3 \
   xvfb \
+  xdotool \
   desktop-file-utils \
   appstream \
   lintian

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "console/console_state.h"
 
@@ -19,6 +21,31 @@ int PlaneColour(const std::uint8_t* row, int rowBytes, int x) {
   }
   return colour;
 }
+
+// For each byte of a plane run, its eight pixels as eight bytes, leftmost first, each 1 where
+// the byte's bit is set. Four of them, shifted by their plane, OR together into eight colours.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> PlaneSpread = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> spread{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int pixel = 0; pixel < 8; ++pixel) spread[byte][pixel] = (byte >> (7 - pixel)) & 1;
+  }
+  return spread;
+}();
+
+std::uint64_t Spread(std::uint8_t byte) {
+  std::uint64_t pixels;
+  std::memcpy(&pixels, PlaneSpread[byte].data(), sizeof pixels);
+  return pixels;
+}
+
+// Pixels 8 * column .. 8 * column + 7 of a picture row, one colour a byte. No byte carries
+// into the next: each is at most 15.
+std::uint64_t EightColours(const std::uint8_t* row, int rowBytes, int column) {
+  return Spread(row[column]) | Spread(row[rowBytes + column]) << 1 | Spread(row[2 * rowBytes + column]) << 2 |
+         Spread(row[3 * rowBytes + column]) << 3;
+}
+
+constexpr std::uint64_t AllFifteen = 0x0F0F0F0F0F0F0F0FULL;
 
 }  // namespace
 
@@ -68,12 +95,14 @@ void PutPicture(int x, int y, const std::uint8_t* picture, std::size_t size, Put
   if (size < PictureBytes(width, height)) IllegalFunctionCall();
   if (x < 0 || y < 0 || x + width > ScreenWidth || y + height > ScreenHeight) IllegalFunctionCall();
   const int rowBytes = RowBytes(width);
+  // 15 - k is k with its four bits flipped.
+  const std::uint64_t flip = action == PutAction::InvertedCopy ? AllFifteen : 0;
   for (int r = 0; r < height; ++r) {
     const std::uint8_t* row = picture + 4 + static_cast<std::size_t>(r) * 4 * rowBytes;
-    for (int c = 0; c < width; ++c) {
-      int colour = PlaneColour(row, rowBytes, c);
-      if (action == PutAction::InvertedCopy) colour = 15 - colour;
-      screen.pixels[y + r][x + c] = static_cast<std::uint8_t>(colour);
+    std::uint8_t* out = &screen.pixels[y + r][x];
+    for (int column = 0; column < rowBytes; ++column) {
+      const std::uint64_t colours = EightColours(row, rowBytes, column) ^ flip;
+      std::memcpy(out + 8 * column, &colours, static_cast<std::size_t>(std::min(8, width - 8 * column)));
     }
   }
   screen.changed = true;

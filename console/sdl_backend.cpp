@@ -27,6 +27,8 @@ namespace {
 constexpr char WindowTitle[] = "SNORVELS 3 : The Long Chase";
 // SDL counts its waits in whole milliseconds and an int of them.
 constexpr double LongestTimedWait = 1e6;
+// Tone waits shorter than this are slept without taking in events.
+constexpr double ShortToneWait = 0.01;
 // The least time from the end of one change of the window's mode to the start of the next.
 constexpr double ModeChangeSpacing = 0.25;
 
@@ -253,10 +255,17 @@ void SdlBackend::AtPoll(bool idle, double restUntil) {
   PresentIfDue();
 }
 
+// The short tones of a sweep are slept whole, without asking the window for events at each
+// one (that costs more than the sleep); their events wait for the key poll after the sweep.
 void SdlBackend::WaitUntil(double clock) {
   for (double now = Now(); now < clock; now = Now()) {
     PresentIfDue();
-    RestUntil(WakeBy(clock));
+    const double until = WakeBy(clock);
+    if (until - now < ShortToneWait) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(until - now));
+    } else {
+      RestUntil(until);
+    }
     ApplyWantedMode();
   }
 }
