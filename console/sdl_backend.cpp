@@ -29,6 +29,10 @@ constexpr char WindowTitle[] = "SNORVELS 3 : The Long Chase";
 constexpr double LongestTimedWait = 1e6;
 // Tone waits shorter than this are slept without taking in events.
 constexpr double ShortToneWait = 0.01;
+// SDL cannot sleep on a pad. While one is plugged in, a wait looks at it this often; while
+// none is, this often for one being plugged in (SDL notices that only when it looks).
+constexpr double PadLookSeconds = 0.004;
+constexpr double PlugLookSeconds = 0.25;
 // The least time from the end of one change of the window's mode to the start of the next.
 constexpr double ModeChangeSpacing = 0.25;
 
@@ -75,6 +79,8 @@ class SdlBackend : public Backend {
   double WakeBy(double until) const;
   // Sleeps until an event comes or the clock reaches `until`; true with the event.
   bool WaitForEvent(SDL_Event& event, double until);
+  // WaitForEvent while a pad is open: polls in short sleeps.
+  bool LookForEvents(SDL_Event& event, double until);
   // Sleeps until an event comes (and handles it with those queued behind it) or the clock
   // reaches `until`.
   void RestUntil(double until);
@@ -228,12 +234,26 @@ double SdlBackend::WakeBy(double until) const {
 // Whole milliseconds are slept waiting for events; the part of a millisecond left at the end
 // is slept as it is, so a short wait neither spins nor wakes late.
 bool SdlBackend::WaitForEvent(SDL_Event& event, double until) {
+  if (pads_.AnyOpen()) return LookForEvents(event, until);
+  if (pads_.Watching()) until = std::min(until, Now() + PlugLookSeconds);
   const double left = until - Now();
   if (!(left > 0)) return false;
   if (left > LongestTimedWait) return SDL_WaitEvent(&event) != 0;
   if (left >= 0.001) return SDL_WaitEventTimeout(&event, static_cast<int>(left * 1000)) != 0;
   std::this_thread::sleep_for(std::chrono::duration<double>(left));
   return false;
+}
+
+// With a pad open, SDL's own wait for events wakes every millisecond to look at it. Short
+// sleeps of our own with a look after each cost a quarter of those wake-ups and notice a
+// press within PadLookSeconds.
+bool SdlBackend::LookForEvents(SDL_Event& event, double until) {
+  for (;;) {
+    if (SDL_PollEvent(&event)) return true;
+    const double left = until - Now();
+    if (!(left > 0)) return false;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, PadLookSeconds)));
+  }
 }
 
 void SdlBackend::RestUntil(double until) {

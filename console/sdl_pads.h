@@ -21,6 +21,10 @@ class SdlPads {
   void Close();
   // Takes a controller event; false for any other event.
   bool Handle(const SDL_Event& event);
+  // A pad is plugged in; SDL notices its presses only by looking.
+  bool AnyOpen() const { return !pads_.empty(); }
+  // Pads are looked for; SDL notices one plugged in only by looking.
+  bool Watching() const { return open_; }
   // True for a button press on a pad that plays a player.
   bool IsPlayerPress(const SDL_Event& event) const;
   // A short rumble on the player's pad, when it has one that can rumble.
