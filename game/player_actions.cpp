@@ -66,7 +66,7 @@ console::GameKeys KeyTableAsData() {
   }
   keys.escape = std::string(1, console::KeyEsc);
   keys.enter = std::string(1, console::KeyEnter);
-  keys.wait = " ";
+  keys.wait.assign(1, ' ');  // SPACE
   return keys;
 }
 
