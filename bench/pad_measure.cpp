@@ -37,13 +37,13 @@ struct Idle {
   double wakeUpsPerSecond;
 };
 
-// The program idles at a key wait for `seconds`.
+// The program idles at a key wait for `seconds`, as a screen waits for a key or the game
+// loop for its next timed event.
 Idle MeasureIdle(double seconds) {
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
-  for (const auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < seconds;) {
-    console::PollKey();
-  }
+  const double end = console::ClockSeconds() + seconds;
+  while (console::ClockSeconds() < end) console::WaitForKeyOr(end);
   getrusage(RUSAGE_SELF, &after);
   const double cpu = Seconds(after.ru_utime) - Seconds(before.ru_utime) + Seconds(after.ru_stime) - Seconds(before.ru_stime);
   return {100 * cpu / seconds, static_cast<double>(after.ru_nvcsw - before.ru_nvcsw) / seconds};
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
       pressed = Clock::now();
       SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
     });
-    const auto start = Clock::now();
-    while (console::PollKey().empty() && Clock::now() - start < std::chrono::seconds(1)) {
+    const double giveUp = console::ClockSeconds() + 1;
+    while (console::WaitForKeyOr(giveUp).empty() && console::ClockSeconds() < giveUp) {
     }
     const auto arrived = Clock::now();
     presser.join();
