@@ -267,6 +267,9 @@ TEST_F(SdlPads, PlayerTwoPlaysFromThePadAloneAndAPadPulledOutMidGameChangesNothi
   Room(At(5, 5, 3), OpenNorth);
   ItemCell(At(4, 5, 2)) = Fakkel;
   world.players[2].position = At(5, 5, 2);
+  // The loop rests until its next timed event; a Tip step in a building without Tips wakes
+  // it often and changes nothing.
+  world.options.tipStepSeconds = 0.05f;
   Room(At(1, 1, 3), OpenEast);
   Room(At(2, 1, 3), OpenWest);
   StartGame();
