@@ -10,7 +10,10 @@ PLAY_PACKAGES := \
   pkg-config \
   libsdl2-dev \
   libpng-dev \
-  nlohmann-json3-dev
+  nlohmann-json3-dev \
+  libenet-dev \
+  libsodium-dev \
+  libzstd-dev
 # What the Debian package needs besides.
 PACKAGE_PACKAGES := \
   dpkg-dev \

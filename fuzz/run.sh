@@ -11,13 +11,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(picture_files key_script number_answer read_number script_run command_line)
+[ ${#targets[@]} -gt 0 ] || targets=(picture_files key_script number_answer read_number script_run command_line net_message)
 build=$root/build-fuzz
 
 # The longest input worth trying: a whole picture file (a 16-bit data length behind the
 # 7-byte header, after the two bytes that pick the file), a script of a few screens (the one
 # run against the program a little longer), an answer a little past the typing limit, a few
-# answers' worth of keys, a command line of long arguments.
+# answers' worth of keys, a command line of long arguments,
+# a network message with a frame of a few tiles.
 max_len() {
   case $1 in
     picture_files) echo 65544 ;;
@@ -26,6 +27,7 @@ max_len() {
     read_number) echo 2048 ;;
     script_run) echo 8192 ;;
     command_line) echo 1024 ;;
+    net_message) echo 8192 ;;
   esac
 }
 

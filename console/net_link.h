@@ -1,0 +1,40 @@
+// What the host's and the guest's network threads share: ENet started once, a pipe that
+// wakes a thread sleeping on its socket, the sleep itself, and sending one message.
+// Included only by the network's own files.
+#pragma once
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace console::net {
+
+// Starts ENet for the whole process (once); false when it cannot.
+bool StartEnet();
+
+// The thread sleeps on its ENet socket and on this pipe; another thread writes a byte to
+// wake it, so nothing is polled while nothing happens.
+class WakePipe {
+ public:
+  WakePipe();
+  ~WakePipe();
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+  bool Ready() const { return ends_[0] >= 0; }
+  void Wake();
+  // Sleeps until the socket has a datagram, the pipe is written or `milliseconds` pass.
+  void Sleep(ENetSocket socket, int milliseconds);
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+// Sends one message to the peer on the reliable, ordered channel.
+void SendBytes(ENetPeer* peer, const std::vector<std::uint8_t>& bytes);
+
+// "127.0.0.1:40123".
+std::string AddressText(const ENetAddress& address);
+
+}  // namespace console::net

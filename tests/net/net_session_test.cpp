@@ -1,0 +1,249 @@
+// A host and its peers in one process over the loopback address: who gets in, what they
+// see, and what happens to a peer that sends rubbish.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "console/join_code.h"
+#include "console/net_guest.h"
+#include "console/net_host.h"
+
+using namespace console::net;
+
+namespace {
+
+constexpr char Code[] = "K7MQ2X9RTB4W";
+constexpr double Patience = 10;  // seconds: far more than loopback ever needs
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Screen Pattern(std::uint8_t shift) {
+  Screen screen(MirrorWidth * MirrorHeight);
+  for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>((i / 640 / 16 + shift) % 16);
+  return screen;
+}
+
+class Session : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(host.Listen(0, Code, error)) << error;
+  }
+  std::unique_ptr<NetGuest> Joined(Role role, std::string code = Code) {
+    auto peer = std::make_unique<NetGuest>(Seconds);
+    std::string error;
+    EXPECT_TRUE(peer->Join("127.0.0.1", host.Port(), code, role, Patience, error)) << error;
+    return peer;
+  }
+  std::string Refusal(Role role, std::string code) {
+    NetGuest peer(Seconds);
+    std::string error;
+    EXPECT_FALSE(peer.Join("127.0.0.1", host.Port(), code, role, Patience, error));
+    return error;
+  }
+  // Waits until the peer's copy of the screen equals `screen`.
+  bool Sees(NetGuest& peer, const Screen& screen) {
+    Screen& seen = copies.try_emplace(&peer, MirrorWidth * MirrorHeight, 0).first->second;
+    for (const double end = Seconds() + Patience; Seconds() < end;) {
+      peer.AwaitNews(0.1);
+      peer.Take(seen);
+      if (seen == screen) return true;
+    }
+    return false;
+  }
+  GuestEvent NextEvent() {
+    for (const double end = Seconds() + Patience; Seconds() < end;) {
+      if (host.AwaitGuestEvent(0.1)) {
+        pending = host.TakeGuestEvents();
+        if (!pending.empty()) break;
+      }
+    }
+    if (pending.empty()) return {};
+    GuestEvent event = pending.front();
+    pending.erase(pending.begin());
+    return event;
+  }
+
+  NetHost host;
+  std::vector<GuestEvent> pending;
+  std::map<NetGuest*, Screen> copies;  // each peer's screen as it has taken it
+};
+
+}  // namespace
+
+TEST_F(Session, AGuestSeesTheScreenSendsKeysAndHearsTones) {
+  host.OfferScreen(Pattern(1).data(), 1.0);
+  auto guest = Joined(Role::Guest);
+  EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Arrived);
+  EXPECT_TRUE(host.GuestPresent());
+  EXPECT_TRUE(Sees(*guest, Pattern(1))) << "the whole screen on joining";
+  host.OfferScreen(Pattern(2).data(), 2.0);
+  EXPECT_TRUE(Sees(*guest, Pattern(2))) << "then what changed";
+
+  guest->SendKeys({"W", std::string{'\0', 72}});
+  const GuestEvent keys = NextEvent();
+  EXPECT_EQ(keys.kind, GuestEvent::Kind::Keys);
+  EXPECT_EQ(keys.keys, (std::vector<std::string>{"W", std::string{'\0', 72}}));
+
+  host.OfferTone(2.0, 2.5, 440, 1);
+  host.ReportLineDone();
+  Screen seen(MirrorWidth * MirrorHeight);
+  GuestNews news;
+  for (const double end = Seconds() + Patience; Seconds() < end && news.linesDone == 0;) {
+    guest->AwaitNews(0.1);
+    GuestNews more = guest->Take(seen);
+    news.tones.insert(news.tones.end(), more.tones.begin(), more.tones.end());
+    news.linesDone += more.linesDone;
+  }
+  ASSERT_EQ(news.tones.size(), 1u);
+  EXPECT_EQ(news.tones[0].tone.start, 2.5);
+  EXPECT_EQ(news.tones[0].tone.frequency, 440);
+  EXPECT_EQ(news.linesDone, 1);
+
+  guest->Leave();
+  EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Left);
+  EXPECT_FALSE(host.GuestPresent());
+  // The same code lets it in again.
+  auto again = Joined(Role::Guest);
+  EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Arrived);
+  EXPECT_TRUE(Sees(*again, Pattern(2)));
+}
+
+TEST_F(Session, OneGuestAtATimeAndEightWatchers) {
+  auto guest = Joined(Role::Guest);
+  EXPECT_EQ(Refusal(Role::Guest, Code), "the host has a guest already; --watch to watch");
+  std::vector<std::unique_ptr<NetGuest>> watchers;
+  for (int i = 0; i < MaxWatchers; ++i) watchers.push_back(Joined(Role::Watcher));
+  EXPECT_EQ(Refusal(Role::Watcher, Code), "the host has as many watchers as it takes");
+  host.OfferScreen(Pattern(3).data(), 1.0);
+  for (auto& watcher : watchers) EXPECT_TRUE(Sees(*watcher, Pattern(3)));
+  // Watchers send nothing the game would take: a watcher's keys drop it.
+  watchers[0]->SendKeys({"W"});
+  GuestNews news;
+  Screen seen(MirrorWidth * MirrorHeight);
+  for (const double end = Seconds() + Patience; Seconds() < end && !news.ended;) {
+    watchers[0]->AwaitNews(0.1);
+    news = watchers[0]->Take(seen);
+  }
+  EXPECT_EQ(news.why, "the host dropped us for a message it could not take");
+  EXPECT_TRUE(Sees(*watchers[1], Pattern(3)));
+}
+
+TEST_F(Session, AWrongCodeIsRefusedAndFiveBarTheAddressForAMinute) {
+  for (int i = 1; i < TriesBeforeBar; ++i) {
+    EXPECT_EQ(Refusal(Role::Guest, "WRONGCODE1"), "the host refused the join code: wrong code");
+  }
+  const std::string barred = "the host refuses this address for a minute: too many wrong codes";
+  EXPECT_EQ(Refusal(Role::Guest, "WRONGCODE1"), barred);
+  // Now even the right code waits out the minute.
+  EXPECT_EQ(Refusal(Role::Guest, Code), barred);
+  EXPECT_FALSE(host.GuestPresent());
+}
+
+TEST_F(Session, AHostThatDoesNotKnowTheCodeIsLeft) {
+  NetHost impostor;
+  std::string error;
+  ASSERT_TRUE(impostor.Listen(0, "SOMEOTHERCODE", error)) << error;
+  NetGuest guest(Seconds);
+  EXPECT_FALSE(guest.Join("127.0.0.1", impostor.Port(), Code, Role::Guest, Patience, error));
+  // It cannot answer our challenge, and has no right answer to ours to check.
+  EXPECT_EQ(error, "the host refused the join code: wrong code");
+}
+
+// A client that speaks ENet but not the game: it sends raw bytes and sees what happens.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port) {
+    client_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    peer_ = enet_host_connect(client_, &address, 1, 0);
+    ENetEvent event;
+    for (const double end = Seconds() + Patience; Seconds() < end && !connected_;) {
+      if (enet_host_service(client_, &event, 50) > 0) Note(event);
+    }
+  }
+  ~RawClient() { enet_host_destroy(client_); }
+  bool connected() const { return connected_; }
+  void Send(const std::vector<std::uint8_t>& bytes) {
+    enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(client_);
+  }
+  // Services the connection until the host drops it; true when it did.
+  bool Dropped() {
+    ENetEvent event;
+    for (const double end = Seconds() + Patience; Seconds() < end && connected_;) {
+      if (enet_host_service(client_, &event, 50) > 0) Note(event);
+    }
+    return !connected_;
+  }
+  std::vector<std::vector<std::uint8_t>> received;
+
+ private:
+  void Note(const ENetEvent& event) {
+    if (event.type == ENET_EVENT_TYPE_CONNECT) connected_ = true;
+    if (event.type == ENET_EVENT_TYPE_DISCONNECT) connected_ = false;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      received.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+      enet_packet_destroy(event.packet);
+    }
+  }
+  ENetHost* client_ = nullptr;
+  ENetPeer* peer_ = nullptr;
+  bool connected_ = false;
+};
+
+TEST_F(Session, GarbageTruncatedOversizedAndOutOfTurnMessagesDropTheirSenderOnly) {
+  host.OfferScreen(Pattern(4).data(), 1.0);
+  auto guest = Joined(Role::Guest);
+  EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Arrived);
+
+  std::vector<std::uint8_t> truncatedJoin = Encode(Join{}, 0);
+  truncatedJoin.resize(20);
+  std::vector<std::uint8_t> outOfOrder = Encode(Join{}, 5);
+  const std::vector<std::vector<std::uint8_t>> rubbish = {
+      {0xde, 0xad, 0xbe, 0xef, 0x00, 0x01, 0x02},
+      truncatedJoin,
+      std::vector<std::uint8_t>(MaxGuestMessageBytes + 1, 1),
+      outOfOrder,
+      Encode(Keys{{"W"}}, 0),  // keys before proving the code
+      {},
+  };
+  for (const auto& bytes : rubbish) {
+    RawClient raw(host.Port());
+    ASSERT_TRUE(raw.connected());
+    raw.Send(bytes);
+    EXPECT_TRUE(raw.Dropped()) << bytes.size() << " bytes";
+  }
+  // The guest plays on, untouched.
+  EXPECT_TRUE(host.GuestPresent());
+  host.OfferScreen(Pattern(5).data(), 2.0);
+  EXPECT_TRUE(Sees(*guest, Pattern(5)));
+  guest->SendKeys({"D"});
+  EXPECT_EQ(NextEvent().keys, std::vector<std::string>{"D"});
+}
+
+TEST_F(Session, AHostThatGoesEndsItsGuestsWithoutFault) {
+  auto guest = Joined(Role::Guest);
+  auto watcher = Joined(Role::Watcher);
+  host.~NetHost();
+  new (&host) NetHost();
+  for (NetGuest* peer : {guest.get(), watcher.get()}) {
+    GuestNews news;
+    Screen seen(MirrorWidth * MirrorHeight);
+    for (const double end = Seconds() + Patience; Seconds() < end && !news.ended;) {
+      peer->AwaitNews(0.1);
+      news = peer->Take(seen);
+    }
+    EXPECT_TRUE(news.ended);
+    EXPECT_FALSE(news.endedInFault);
+    EXPECT_EQ(news.why, "the host has ended the game");
+  }
+}
