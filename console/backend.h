@@ -41,6 +41,8 @@ class Backend {
   // The run is about to end on a fatal stop with this text (UTF-8), already on standard
   // error; a window shows it too, for a player who has no terminal.
   virtual void ShowFatalStop(std::string_view /*text*/) {}
+  // Adds a note to the window's title (network play's join code, whom a guest plays with).
+  virtual void ShowInTitle(const std::string& /*note*/) {}
   // The program's icon, for a backend with a window.
   virtual void ShowIcon(const Icon& /*icon*/) {}
 };
@@ -57,9 +59,19 @@ constexpr std::size_t KeyBufferSize = 256;
 void PushKey(std::string key);
 bool KeyBufferEmpty();
 
+// Network play: whether a remote guest plays this player now (its keys and pad then type
+// nothing here in play), and whether this key is one of such a player's own keys in play.
+bool RemotePlays(int player);
+bool TakenByRemote(const std::string& key);
+
 // True once the framebuffer has changed since the last MarkPresented().
 bool FrameChanged();
 void MarkPresented();
+// The same for network play, which sends the framebuffer on as it changes.
+bool FrameUnmirrored();
+void MarkMirrored();
+// A guest's console shows the host's screen: all 640 x 480 colour numbers at once.
+void ShowRemoteScreen(const std::uint8_t* pixels);
 bool InTextMode();
 
 }  // namespace console

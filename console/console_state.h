@@ -17,19 +17,25 @@ struct ScreenState {
   // row (and the scroll on row 30) happens only when something more is printed there, so a
   // text that ends in column 80 followed by a line end advances one row, not two.
   bool wrapPending = false;
-  bool changed = true;
+  bool changed = true;     // since the backend last presented it
+  bool unmirrored = true;  // since network play last sent it
   bool textMode = false;
 };
 
 extern ScreenState screen;
 extern Backend* backend;
 
+inline void MarkChanged() {
+  screen.changed = true;
+  screen.unmirrored = true;
+}
+
 inline bool OnScreen(int x, int y) { return x >= 0 && y >= 0 && x < ScreenWidth && y < ScreenHeight; }
 // Sets a pixel when it lies on the screen; others are clipped away.
 inline void PlotPixel(int x, int y, int colour) {
   if (OnScreen(x, y)) {
     screen.pixels[y][x] = static_cast<std::uint8_t>(colour & 15);
-    screen.changed = true;
+    MarkChanged();
   }
 }
 // Moves the whole screen up one text row, the bottom row becoming colour 0.
@@ -40,5 +46,17 @@ void ResetKeyboard();
 // Forgets the pads' state, the game's key table and the pad mode (a new backend starts afresh).
 void ResetPads();
 void ResetGamepadKeys();
+
+// Network play's side of the console, where there is one: told at every waiting point
+// (before the backend) and of every tone queued, and asked whether the remote guest has
+// taken over a player.
+class RemoteConsole {
+ public:
+  virtual ~RemoteConsole() = default;
+  virtual void AtWaitingPoint() = 0;
+  virtual void ToneQueued(double start, double frequency, double ticks) = 0;
+  virtual bool PlaysPlayer(int player) = 0;
+};
+extern RemoteConsole* remote;
 
 }  // namespace console::detail

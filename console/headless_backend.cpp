@@ -56,26 +56,57 @@ double HeadlessBackend::ScriptDueAt() const {
 }
 
 void HeadlessBackend::RunNextLines() {
-  while (nextLine_ < settings_.script.size()) {
+  for (;;) {
+    if (serving_) {
+      if (RunServedLine()) return;
+      continue;
+    }
+    if (nextLine_ >= settings_.script.size()) break;
     const ScriptLine& line = settings_.script[nextLine_++];
     lineNumber_ = line.lineNumber;
-    switch (line.kind) {
-      case ScriptLine::Kind::Keys:
-        TypeLine(line);
-        return;
-      case ScriptLine::Kind::Wait:
-        waiting_ = true;
-        waitEnd_ = clock_ + line.seconds;
-        return;
-      case ScriptLine::Kind::Shot:
-      case ScriptLine::Kind::Dump:
-        WriteFile(line);
-        break;
-      case ScriptLine::Kind::Quit:
-        throw ProgramEnd{0};
+    if (line.kind == ScriptLine::Kind::Serve) {
+      serving_ = settings_.served != nullptr && settings_.served->AwaitSender(ServeSeconds);
+      if (!serving_) std::cerr << "snorvels: script line " << line.lineNumber << ": no guest came; going on\n";
+      continue;
     }
+    if (RunLine(line)) return;
   }
   if (settings_.endWhenScriptRunsOut) throw ProgramEnd{0};
+}
+
+bool HeadlessBackend::RunServedLine() {
+  if (servedLineRunning_) {
+    servedLineRunning_ = false;
+    settings_.served->LineDone();
+  }
+  const std::optional<ScriptLine> line = settings_.served->NextLine();
+  if (!line) {
+    serving_ = false;
+    return false;
+  }
+  servedLineRunning_ = true;
+  return RunLine(*line);
+}
+
+bool HeadlessBackend::RunLine(const ScriptLine& line) {
+  switch (line.kind) {
+    case ScriptLine::Kind::Keys:
+      TypeLine(line);
+      return true;
+    case ScriptLine::Kind::Wait:
+      waiting_ = true;
+      waitEnd_ = clock_ + line.seconds;
+      return true;
+    case ScriptLine::Kind::Shot:
+    case ScriptLine::Kind::Dump:
+      WriteFile(line);
+      return false;
+    case ScriptLine::Kind::Serve:
+      return false;
+    case ScriptLine::Kind::Quit:
+      throw ProgramEnd{0};
+  }
+  return false;
 }
 
 void HeadlessBackend::TypeLine(const ScriptLine& line) {

@@ -2,6 +2,7 @@
 // every key poll and by the length of every tone wait; keys, waits, screenshots and state
 // dumps come from a key script. A script line is done when the keyboard buffer is empty
 // and the program has polled once more and found no key; only then does the next run.
+// A `serve` line runs a network guest's lines the same way, until the guest leaves.
 //
 // While a `wait` runs and the program says it has nothing to do before some moment unless a
 // key comes, the polls in between could change nothing: one poll then stands for all of
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,21 @@ struct PadRumble {
   double seconds;
 };
 
+// Lines from elsewhere (a network guest's), which a `serve` line runs as the script's own.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // Waits, in real time and up to `seconds`, for someone to send lines; false if nobody came.
+  virtual bool AwaitSender(double seconds) = 0;
+  // The sender's next line, waited for in real time; nothing once the sender has left.
+  virtual std::optional<ScriptLine> NextLine() = 0;
+  // The line handed out last is done.
+  virtual void LineDone() = 0;
+};
+
+// How long a `serve` line waits for a guest.
+constexpr double ServeSeconds = 60;
+
 struct HeadlessSettings {
   std::vector<ScriptLine> script;
   // A run ends (status 0) when the script runs out; tests that poll by hand turn this off.
@@ -33,6 +50,7 @@ struct HeadlessSettings {
   std::function<std::string()> dumpState;   // the game state as JSON, for `dump`
   // False: every poll runs one by one, to check that leaping over them changes nothing.
   bool leapIdlePolls = true;
+  LineSource* served = nullptr;             // the lines `serve` runs; none: serve is refused
 };
 
 class HeadlessBackend : public Backend {
@@ -67,6 +85,10 @@ class HeadlessBackend : public Backend {
     double clock;
   };
   void RunNextLines();
+  // Starts a line; true when it needs the program to poll before it is done.
+  bool RunLine(const ScriptLine& line);
+  // The next line a guest sends while serving; false when there is none (it has left).
+  bool RunServedLine();
   void PressPad(const PadPress& press);
   void ReleaseDuePads();
   // The clock at which the first held pad button of the script is let go; infinity if none.
@@ -81,6 +103,8 @@ class HeadlessBackend : public Backend {
   bool waiting_ = false;
   double waitEnd_ = 0;
   int lineNumber_ = 0;  // of the script line last begun
+  bool serving_ = false;
+  bool servedLineRunning_ = false;
   OutputFile toneLog_;
   std::vector<PadRelease> padReleases_;
   std::vector<PadRumble> rumbles_;

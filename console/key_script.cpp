@@ -144,12 +144,12 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::
         parsed.kind = command == "shot" ? ScriptLine::Kind::Shot : ScriptLine::Kind::Dump;
         parsed.file = tokens[1];
       }
-    } else if (command == "quit") {
+    } else if (command == "quit" || command == "serve") {
       if (tokens.size() != 1) {
-        error = Fault(lineNumber, "quit takes no argument");
+        error = Fault(lineNumber, std::string(command) + " takes no argument");
         return false;
       }
-      parsed.kind = ScriptLine::Kind::Quit;
+      parsed.kind = command == "quit" ? ScriptLine::Kind::Quit : ScriptLine::Kind::Serve;
     } else {
       // The keys of a line go into the buffer at once; more than it holds would be lost.
       if (tokens.size() > KeyBufferSize) {

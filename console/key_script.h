@@ -3,7 +3,7 @@
 //   ENTER ESC TAB SPACE BACKSPACE UP DOWN LEFT RIGHT PGUP PGDN INS DEL HOME END F1..F10
 //   PAD1-A PAD2-START ...  a press on the pad of player 1 or 2: A B X Y UP DOWN LEFT RIGHT
 //                          LB RB START BACK, or BACK-HOLD (Back held PadHoldSeconds)
-//   wait SECONDS | shot FILE | dump FILE | quit
+//   wait SECONDS | shot FILE | dump FILE | quit | serve
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ struct PadPress {
 };
 
 struct ScriptLine {
-  enum class Kind { Keys, Wait, Shot, Dump, Quit };
+  enum class Kind { Keys, Wait, Shot, Dump, Quit, Serve };
   Kind kind = Kind::Keys;
   std::vector<std::string> keys;  // as PollKey returns them
   std::vector<PadPress> pads;     // in the order of the line, placed among the keys

@@ -2,6 +2,7 @@
 #include <deque>
 
 #include "console/console_state.h"
+#include "console/gamepad.h"
 #include "console/pad_input.h"
 
 namespace console {
@@ -21,6 +22,23 @@ void PushKey(std::string key) {
 
 bool KeyBufferEmpty() { return keys.empty(); }
 
+bool RemotePlays(int player) { return detail::remote != nullptr && detail::remote->PlaysPlayer(player); }
+
+bool TakenByRemote(const std::string& key) {
+  if (key.empty() || CurrentPadMode() != PadMode::Play) return false;
+  // The key tables hold letters in upper case, as the game reads them.
+  std::string upper = key;
+  if (upper.size() == 1 && upper[0] >= 'a' && upper[0] <= 'z') upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+  for (int player = 1; player <= 2; ++player) {
+    // A key of the player's own set stays itself for that player and becomes another for
+    // the other player; a key of neither set stays itself for both.
+    if (RemotePlays(player) && KeyOfPlayer(upper, player) == upper && KeyOfPlayer(upper, 3 - player) != upper) {
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 std::string NextKey(double restUntil) {
@@ -28,6 +46,7 @@ std::string NextKey(double restUntil) {
   // while it is being asked; that key is the next poll's.
   const bool idle = keys.empty();
   Backend& backend = CurrentBackend();
+  if (detail::remote != nullptr) detail::remote->AtWaitingPoint();
   // A held pad button is due to type on the console's clock, whichever backend delivered it.
   backend.AtPoll(idle, std::min(restUntil, detail::NextPadMoment()));
   detail::UpdatePads(backend.Now());

@@ -203,15 +203,18 @@ bool NetHost::GuestPresent() const {
 
 void NetHost::Inside::Run() {
   for (;;) {
+    bool stopping = false;
     {
       const std::lock_guard<std::mutex> lock(mutex);
-      if (stop) break;
+      stopping = stop;
     }
     ENetEvent event;
     while (enet_host_service(host, &event, 0) > 0) Handle(event);
+    // What the game offered before it stopped still goes out, before the goodbye.
     SendOffers();
     EndSlowProofs();
     enet_host_flush(host);
+    if (stopping) break;
     bool pending = false;
     {
       const std::lock_guard<std::mutex> lock(mutex);

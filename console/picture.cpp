@@ -105,7 +105,7 @@ void PutPicture(int x, int y, const std::uint8_t* picture, std::size_t size, Put
       std::memcpy(out + 8 * column, &colours, static_cast<std::size_t>(std::min(8, width - 8 * column)));
     }
   }
-  screen.changed = true;
+  detail::MarkChanged();
 }
 
 std::vector<std::uint8_t> GetPicture(int x1, int y1, int x2, int y2) {

@@ -5,12 +5,17 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/file_access.h"
+#include "console/guest_console.h"
 #include "console/headless_backend.h"
+#include "console/host_console.h"
+#include "console/join_code.h"
+#include "console/net_host.h"
 #include "console/key_script.h"
 #include "console/printable.h"
 #include "console/stop_signals.h"
@@ -30,12 +35,29 @@ constexpr std::string_view Usage =
     "  --mute             window: no sound\n"
     "  --first-pad N      the first gamepad plays player N (1 or 2, default 2),\n"
     "                     the second the other player\n"
+    "  --host [PORT]      host a network game (port 7654 unless given); a guest joins\n"
+    "                     with the join code shown, and plays player 2\n"
+    "  --join HOST[:PORT] --code CODE\n"
+    "                     play player 2 of a hosted game\n"
+    "  --watch HOST[:PORT] --code CODE\n"
+    "                     watch a hosted game (up to 8 watchers)\n"
+    "  --code CODE        with --host: this join code (8 or more letters and digits)\n"
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "The picture files are searched in $SNORVELS_DATA, the current folder, the program's\n"
     "folder, the install's share/snorvels, $XDG_DATA_HOME/snorvels and $XDG_DATA_DIRS.\n";
 
+struct NetArguments {
+  bool host = false;
+  std::uint16_t port = net::DefaultPort;
+  std::string peerOf;  // HOST[:PORT] of --join or --watch
+  net::Role role = net::Role::Guest;
+  std::string code;    // as typed
+  bool wanted() const { return host || !peerOf.empty(); }
+};
+
 struct Arguments {
+  NetArguments net;
   bool headless = false;
   std::string script;
   std::string toneLog;
@@ -58,6 +80,42 @@ bool ParseWholeNumber(const char* text, double most, double& value) {
     if (value > most) return false;
   }
   return true;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// HOST[:PORT]; false when it is not one.
+bool ParsePeer(std::string_view text, std::string& host, std::uint16_t& port) {
+  const std::size_t colon = text.rfind(':');
+  host = std::string(text.substr(0, colon));
+  port = net::DefaultPort;
+  double number = 0;
+  if (colon != std::string_view::npos) {
+    const std::string digits(text.substr(colon + 1));
+    if (!ParseWholeNumber(digits.c_str(), 65535, number) || number < 1) return false;
+    port = static_cast<std::uint16_t>(number);
+  }
+  return !host.empty() && host.find_first_of(" :/") == std::string::npos;
+}
+
+// The network flags, once all are read; the exit status to stop with, or -1 to go on.
+int CheckNetArguments(const Arguments& arguments) {
+  const NetArguments& net = arguments.net;
+  const char* fault = nullptr;
+  if (net.host && !net.peerOf.empty()) {
+    fault = "--host and --join or --watch exclude each other";
+  } else if (!net.peerOf.empty() && net.code.empty()) {
+    fault = "--join and --watch need --code CODE, the code the host shows";
+  } else if (!net.code.empty() && !net.wanted()) {
+    fault = "--code goes with --host, --join or --watch";
+  } else if (!net.code.empty() && net::NormalCode(net.code).empty()) {
+    fault = "a join code is 8 or more letters and digits (dashes and blanks between them are fine)";
+  }
+  if (fault == nullptr) return -1;
+  std::cerr << "snorvels: " << fault << "\n";
+  return 2;
 }
 
 // Returns the exit status to stop with, or -1 to go on.
@@ -96,6 +154,31 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
         return 2;
       }
       arguments.window.firstPadPlayer = player[0] - '0';
+    } else if (flag == "--host") {
+      arguments.net.host = true;
+      if (hasValue && AllDigits(argv[i + 1])) {
+        if (!ParseWholeNumber(argv[++i], 65535, number)) {
+          std::cerr << "snorvels: --host takes a port from 0 to 65535, not " << Quoted(argv[i]) << "\n";
+          return 2;
+        }
+        arguments.net.port = static_cast<std::uint16_t>(number);
+      }
+    } else if ((flag == "--join" || flag == "--watch") && hasValue) {
+      if (!arguments.net.peerOf.empty()) {
+        std::cerr << "snorvels: one --join or --watch at a time\n";
+        return 2;
+      }
+      std::string host;
+      std::uint16_t port = 0;
+      if (!ParsePeer(argv[++i], host, port)) {
+        std::cerr << "snorvels: " << flag << " takes HOST or HOST:PORT (a port from 1 to 65535), not "
+                  << Quoted(argv[i]) << "\n";
+        return 2;
+      }
+      arguments.net.peerOf = argv[i];
+      arguments.net.role = flag == "--join" ? net::Role::Guest : net::Role::Watcher;
+    } else if (flag == "--code" && hasValue) {
+      arguments.net.code = argv[++i];
     } else if (flag == "--scale" && hasValue) {
       if (!ParseWholeNumber(argv[++i], MaxScale, number) || number < 1) {
         std::cerr << "snorvels: --scale takes a whole number from 1 to 16, not " << Quoted(argv[i]) << "\n";
@@ -115,7 +198,48 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
     std::cerr << "snorvels: --script and --tone-log need --headless\n";
     return 2;
   }
-  return -1;
+  return CheckNetArguments(arguments);
+}
+
+// What a script may hold depends on who runs it: only a host serves, and a guest or a
+// watcher sends only what the host can run. False with the message naming the line.
+bool CheckScriptFor(const NetArguments& net, const std::vector<ScriptLine>& script, std::string& error) {
+  if (!net.peerOf.empty()) return CheckGuestScript(script, net.role, error);
+  for (const ScriptLine& line : script) {
+    if (line.kind == ScriptLine::Kind::Serve && !net.host) {
+      error = "script line " + std::to_string(line.lineNumber) + ": serve needs --host";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The backend is the console's for the length of the run, however the run ends.
+class InstalledBackend {
+ public:
+  explicit InstalledBackend(Backend& backend) { UseBackend(&backend); }
+  ~InstalledBackend() { UseBackend(nullptr); }
+  InstalledBackend(const InstalledBackend&) = delete;
+  InstalledBackend& operator=(const InstalledBackend&) = delete;
+};
+
+// A guest or watcher: the host's screen instead of the game.
+int RunAsGuest(const Arguments& arguments, std::vector<ScriptLine> script, Backend* window, const ProgramParts& parts) {
+  GuestSettings settings;
+  std::uint16_t port = 0;
+  ParsePeer(arguments.net.peerOf, settings.host, port);
+  settings.port = port;
+  settings.code = net::NormalCode(arguments.net.code);
+  settings.role = arguments.net.role;
+  settings.script = std::move(script);
+  settings.toneLogPath = arguments.toneLog;
+  if (window == nullptr) return RunHeadlessGuest(settings);
+  const InstalledBackend installed(*window);
+  try {
+    return RunWindowGuest(settings, parts.gameKeys);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
 }
 
 // SNORVELS_POLL_BY_POLL=1 makes a headless run make every poll of its waits, for checking
@@ -141,15 +265,6 @@ bool LoadScript(const std::string& path, std::vector<ScriptLine>& script, std::s
   return error.empty() && ParseKeyScript(text, script, error);
 }
 
-// The backend is the console's for the length of the run, however the run ends.
-class InstalledBackend {
- public:
-  explicit InstalledBackend(Backend& backend) { UseBackend(&backend); }
-  ~InstalledBackend() { UseBackend(nullptr); }
-  InstalledBackend(const InstalledBackend&) = delete;
-  InstalledBackend& operator=(const InstalledBackend&) = delete;
-};
-
 int RunOn(Backend& backend, const ProgramParts& parts, const RunSettings& settings) {
   const InstalledBackend installed(backend);
   try {
@@ -172,26 +287,52 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
   if (const int status = ParseArguments(argc, argv, arguments); status >= 0) return status;
 
   try {
+    std::vector<ScriptLine> script;
     if (arguments.headless) {
-      HeadlessSettings settings;
-      if (std::string error; !LoadScript(arguments.script, settings.script, error)) {
+      std::string error;
+      if (!LoadScript(arguments.script, script, error) || !CheckScriptFor(arguments.net, script, error)) {
         std::cerr << "snorvels: " << error << "\n";
         return 2;
       }
-      settings.toneLogPath = arguments.toneLog;
-      settings.dumpState = parts.dumpState;
-      settings.leapIdlePolls = !EveryPollAskedFor();
-      HeadlessBackend backend(std::move(settings));
       CatchStopSignals();
-      return backend.Finish(RunOn(backend, parts, arguments.run));
     }
-    std::unique_ptr<Backend> window = parts.openWindow ? parts.openWindow(arguments.window) : nullptr;
-    if (!window) {
-      std::cerr << "snorvels: no display to open a window on. To run without one, use\n"
-                   "  snorvels --headless --script FILE\n";
-      return 1;
+    std::unique_ptr<Backend> window;
+    if (!arguments.headless) {
+      window = parts.openWindow ? parts.openWindow(arguments.window) : nullptr;
+      if (!window) {
+        std::cerr << "snorvels: no display to open a window on. To run without one, use\n"
+                     "  snorvels --headless --script FILE\n";
+        return 1;
+      }
     }
-    return RunOn(*window, parts, arguments.run);
+    if (!arguments.net.peerOf.empty()) return RunAsGuest(arguments, std::move(script), window.get(), parts);
+
+    // A host listens before the game starts, so a guest may join at any screen.
+    std::optional<net::NetHost> host;
+    std::optional<HostConsole> hostConsole;
+    if (arguments.net.host) {
+      const std::string code =
+          arguments.net.code.empty() ? net::DrawJoinCode() : net::ShownCode(net::NormalCode(arguments.net.code));
+      std::string error;
+      host.emplace();
+      if (!host->Listen(arguments.net.port, net::NormalCode(code), error)) {
+        std::cerr << "snorvels: " << error << "\n";
+        return 1;
+      }
+      std::cout << "listening on port " << host->Port() << "\njoin code: " << code << std::endl;
+      hostConsole.emplace(*host);
+      if (window) window->ShowInTitle("join code " + code);
+    }
+    if (window) return RunOn(*window, parts, arguments.run);
+
+    HeadlessSettings settings;
+    settings.script = std::move(script);
+    settings.toneLogPath = arguments.toneLog;
+    settings.dumpState = parts.dumpState;
+    settings.served = hostConsole ? &*hostConsole : nullptr;
+    settings.leapIdlePolls = !EveryPollAskedFor();
+    HeadlessBackend backend(std::move(settings));
+    return backend.Finish(RunOn(backend, parts, arguments.run));
   } catch (const ProgramEnd& end) {
     return end.status;
   }

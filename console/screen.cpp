@@ -9,13 +9,14 @@ namespace console {
 namespace detail {
 ScreenState screen;
 Backend* backend = nullptr;
+RemoteConsole* remote = nullptr;
 
 void ScrollUp() {
   constexpr int rowPixels = ScreenHeight / TextRows;
   std::memmove(&screen.pixels[0][0], &screen.pixels[rowPixels][0],
                sizeof(screen.pixels[0]) * (ScreenHeight - rowPixels));
   std::memset(&screen.pixels[ScreenHeight - rowPixels][0], 0, sizeof(screen.pixels[0]) * rowPixels);
-  screen.changed = true;
+  detail::MarkChanged();
 }
 }  // namespace detail
 
@@ -46,7 +47,7 @@ void SetTextMode() {
   screen.row = screen.column = 1;
   screen.wrapPending = false;
   screen.textMode = true;
-  screen.changed = true;
+  detail::MarkChanged();
   CurrentBackend().LeaveGraphics();
 }
 
@@ -56,7 +57,7 @@ void ClearScreen() {
   std::memset(screen.pixels, 0, sizeof(screen.pixels));
   screen.row = screen.column = 1;
   screen.wrapPending = false;
-  screen.changed = true;
+  detail::MarkChanged();
 }
 
 const std::uint8_t* Framebuffer() { return &screen.pixels[0][0]; }
@@ -65,6 +66,13 @@ std::uint8_t PixelAt(int x, int y) { return detail::OnScreen(x, y) ? screen.pixe
 
 bool FrameChanged() { return screen.changed; }
 void MarkPresented() { screen.changed = false; }
+bool FrameUnmirrored() { return screen.unmirrored; }
+void MarkMirrored() { screen.unmirrored = false; }
+
+void ShowRemoteScreen(const std::uint8_t* pixels) {
+  std::memcpy(screen.pixels, pixels, sizeof(screen.pixels));
+  detail::MarkChanged();
+}
 
 void FatalStop(std::string_view message, std::string_view detail) {
   std::string text = Utf8FromCp437(message);

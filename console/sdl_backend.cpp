@@ -66,6 +66,9 @@ class SdlBackend : public Backend {
   void LeaveGraphics() override { leftGraphics_ = true; }
   void AtProgramEnd() override;
   void ShowFatalStop(std::string_view text) override;
+  void ShowInTitle(const std::string& note) override {
+    SDL_SetWindowTitle(window_, (std::string(WindowTitle) + " \u2014 " + note).c_str());
+  }
   void ShowIcon(const Icon& icon) override;
 
  private:
@@ -215,7 +218,8 @@ bool SdlBackend::Handle(const SDL_Event& event) {
         return false;
       }
       std::string key = KeyFromScancode(scancode, modifiers);
-      if (key.empty()) return false;
+      // While a network guest plays a player, that player's keys here do nothing in play.
+      if (key.empty() || TakenByRemote(key)) return false;
       PushKey(std::move(key));
       return true;
     }

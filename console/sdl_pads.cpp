@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "console/backend.h"
 #include "console/pad_input.h"
 
 namespace console {
@@ -77,7 +78,8 @@ void SdlPads::Leave(SDL_JoystickID pad) {
 void SdlPads::Button(SDL_JoystickID pad, Uint8 button, bool down) {
   const int player = seats_.PlayerOf(pad);
   const std::optional<PadButton> which = ButtonOf(button);
-  if (player != 0 && which) PadButtonChange(player, *which, down);
+  // While a network guest plays the pad's player, the pad here does nothing.
+  if (player != 0 && which && !RemotePlays(player)) PadButtonChange(player, *which, down);
 }
 
 void SdlPads::Axis(SDL_JoystickID pad, Uint8 axis, Sint16 value) {
@@ -92,7 +94,7 @@ void SdlPads::Axis(SDL_JoystickID pad, Uint8 axis, Sint16 value) {
     return;
   }
   // A waiting pad's stick is kept, so it counts from the moment the pad takes a seat.
-  if (const int player = seats_.PlayerOf(pad); player != 0) {
+  if (const int player = seats_.PlayerOf(pad); player != 0 && !RemotePlays(player)) {
     PadStickMove(player, StickValue(open.stickX), StickValue(open.stickY));
   }
 }

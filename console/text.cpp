@@ -36,7 +36,7 @@ void DrawCharacter(unsigned char code) {
           static_cast<std::uint8_t>((bits & (0x80 >> c)) ? screen.colour : 0);
     }
   }
-  screen.changed = true;
+  detail::MarkChanged();
 }
 
 void PutCharacter(unsigned char code) {

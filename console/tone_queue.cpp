@@ -25,6 +25,7 @@ void Tone(double frequency, double ticks) {
   double now = backend.Now();
   DropFinished(now);
   while (toneEnds.size() >= 2) {
+    if (detail::remote != nullptr) detail::remote->AtWaitingPoint();
     backend.WaitUntil(toneEnds.front());
     now = backend.Now();
     DropFinished(now);
@@ -32,6 +33,7 @@ void Tone(double frequency, double ticks) {
   const double seconds = ticks / TicksPerSecond;
   const double start = toneEnds.empty() ? now : std::max(now, toneEnds.back());
   toneEnds.push_back(start + seconds);
+  if (detail::remote != nullptr) detail::remote->ToneQueued(start, frequency, ticks);
   backend.QueueTone(frequency, ticks);
 }
 

@@ -88,6 +88,11 @@ std::vector<std::string> ArgumentsOf(const std::uint8_t* data, std::size_t size,
       current += static_cast<char>(data[i]);
     }
   }
+  // Network play would listen on ports and reach other machines; its flags become plain
+  // bad arguments here (the network tests drive them over the loopback address).
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--host" || arguments[i] == "--join" || arguments[i] == "--watch") arguments[i] += "-off";
+  }
   for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
     if (arguments[i + 1] == "-") continue;
     if (arguments[i] == "--script") arguments[i + 1] = Inside(setting.folder, arguments[i + 1]);

@@ -88,6 +88,7 @@ std::string Rendered(const std::vector<ScriptLine>& lines) {
       case ScriptLine::Kind::Shot: text += "shot " + line.file; break;
       case ScriptLine::Kind::Dump: text += "dump " + line.file; break;
       case ScriptLine::Kind::Quit: text += "quit"; break;
+      case ScriptLine::Kind::Serve: text += "serve"; break;
     }
     // The blank keeps a file name that ends in a carriage return from looking like a line
     // end written on another system.
@@ -126,7 +127,8 @@ void CheckWellFormed(const std::vector<ScriptLine>& lines, std::string_view text
         FUZZ_CHECK(!line.file.empty() && line.file[0] != '#', "a file is named");
         FUZZ_CHECK(line.file.find_first_of(" \t\n") == std::string::npos, "a file name is one token");
         break;
-      case ScriptLine::Kind::Quit: break;
+      case ScriptLine::Kind::Quit:
+      case ScriptLine::Kind::Serve: break;
     }
   }
 }

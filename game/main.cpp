@@ -1,8 +1,9 @@
 #include "console/program.h"
 #include "console/sdl_backend.h"
+#include "game/player_actions.h"
 #include "game/program_flow.h"
 #include "game/state_dump.h"
 
 int main(int argc, char** argv) {
-  return console::RunProgram(argc, argv, {console::OpenSdlWindow, RunSnorvels, StateDumpJson});
+  return console::RunProgram(argc, argv, {console::OpenSdlWindow, RunSnorvels, StateDumpJson, KeyTableAsData()});
 }

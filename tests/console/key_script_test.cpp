@@ -13,10 +13,10 @@ TEST(KeyScript, ParsesKeysCommandsAndComments) {
   std::string error;
   ASSERT_TRUE(ParseKeyScript("# start\n\nd D ` ~ 1 . ENTER esc TAB SPACE BACKSPACE\r\n"
                              "UP DOWN LEFT RIGHT PGUP PGDN INS DEL HOME END F1 F10  # trailing\n"
-                             "wait 2.5\nshot a.png\ndump b.json\nquit\n",
+                             "wait 2.5\nshot a.png\ndump b.json\nquit\nserve\n",
                              lines, error))
       << error;
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0].keys, (std::vector<std::string>{"d", "D", "`", "~", "1", ".", "\r", "\x1b", "\t", " ", "\b"}));
   EXPECT_EQ(lines[0].lineNumber, 3);
   const std::vector<std::string> extended = {
@@ -29,6 +29,7 @@ TEST(KeyScript, ParsesKeysCommandsAndComments) {
   EXPECT_EQ(lines[3].file, "a.png");
   EXPECT_EQ(lines[4].kind, Kind::Dump);
   EXPECT_EQ(lines[5].kind, Kind::Quit);
+  EXPECT_EQ(lines[6].kind, Kind::Serve);
 }
 
 TEST(KeyScript, FaultsNameTheirLine) {
@@ -42,6 +43,7 @@ TEST(KeyScript, FaultsNameTheirLine) {
       {"wait -1", "script line 1: wait needs a number of seconds, not '-1'"},
       {"shot", "script line 1: shot takes one argument"},
       {"quit now", "script line 1: quit takes no argument"},
+      {"serve 7654", "script line 1: serve takes no argument"},
       {"d \x80", "script line 1: unknown key '\\x80'"},
       {"\xEF\xBB\xBF\xEF\xBB\xBF" "d", "script line 1: unknown key '\xEF\xBB\xBF" "d'"},  // only the first mark is skipped
   };

@@ -20,7 +20,7 @@ int RunEntry(std::vector<std::string> arguments, const std::function<void(const 
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  return console::RunProgram(static_cast<int>(arguments.size()), argv.data(), {nullptr, run, nullptr});
+  return console::RunProgram(static_cast<int>(arguments.size()), argv.data(), {nullptr, run, nullptr, {}});
 }
 
 class ProgramEntry : public testing::Test {
