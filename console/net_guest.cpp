@@ -242,10 +242,13 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     End("the host sent " + error + "; leaving", true);
     return;
   }
-  if (decoded.sequence != nextIn++) {
-    End("the host's messages came out of order; leaving", true);
+  if (decoded.sequence != nextIn) {
+    End("the host's message " + std::to_string(decoded.sequence) + " came where " + std::to_string(nextIn) +
+            " was due; leaving",
+        true);
     return;
   }
+  ++nextIn;
   const Message& message = decoded.message;
   if (const Refused* refused = std::get_if<Refused>(&message)) {
     End(RefusalText(refused->reason), true);
@@ -273,8 +276,8 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
       End("the host could not show that it knows the join code; leaving", true);
       return;
     }
+    // In; we count as joined once the whole screen is here, which comes next.
     stage = Stage::In;
-    Publish([&] { admitted = true; });
     return;
   }
   if (const Frame* frame = std::get_if<Frame>(&message)) {
@@ -290,6 +293,7 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     Publish([&] {
       screen = building;
       pending.screenChanged = true;
+      admitted = true;
     });
   } else if (const ToneMessage* tone = std::get_if<ToneMessage>(&message)) {
     const double now = clock();

@@ -141,9 +141,10 @@ bool NetHost::Listen(std::uint16_t port, const std::string& normalCode, std::str
     error = "cannot listen on port " + std::to_string(port) + " (in use?)";
     return false;
   }
-  // A little over the largest message, so a bigger one still arrives to be refused by name.
-  inside_->host->maximumPacketSize = 2 * MaxGuestMessageBytes;
-  inside_->host->maximumWaitingData = 64 * MaxGuestMessageBytes;
+  // ENet's limit holds for both ways: the host's whole frames must fit, and a peer's message
+  // over its own, smaller limit still arrives, to be refused by name.
+  inside_->host->maximumPacketSize = MaxHostMessageBytes;
+  inside_->host->maximumWaitingData = 2 * MaxHostMessageBytes;
   ENetAddress bound{};
   enet_socket_get_address(inside_->host->socket, &bound);
   inside_->port = bound.port;
@@ -245,7 +246,8 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
 }
 
 void NetHost::Inside::Connected(ENetPeer* peer) {
-  Peer& state = peers[peer];
+  // ENet hands out the slot of a peer that has gone to the next that comes.
+  Peer& state = peers[peer] = Peer{};
   state.address = AddressText(peer->address);
   state.since = RealSeconds();
   // A host that vanishes is noticed within seconds, not ENet's half minute.

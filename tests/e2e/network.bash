@@ -1,0 +1,82 @@
+# Shared by the network-play scripts: a headless host in the background on a port the
+# system picks, and its guests and watchers, all on the loopback address. Every process
+# started here ends with the test.
+source "$(dirname "$0")/common.bash"
+
+code=K7MQ-2X9R-TB4W
+started=()
+end_network() {
+  for run in "${started[@]}"; do kill -KILL "$run" 2>/dev/null || true; done
+  end_leftovers
+}
+trap end_network EXIT
+
+# start_host NAME SCRIPT-LINE...: the host in the background; sets host_pid and port.
+start_host() {
+  local name=$1
+  shift
+  printf '%s\n' "$@" > "$work/$name.txt"
+  "$snorvels" --headless --script "$work/$name.txt" --seed 99 --host 0 --code "$code" \
+    --tone-log "$work/$name-tones.log" > "$work/$name.out" 2> "$work/$name.err" &
+  host_pid=$!
+  started+=("$host_pid")
+  port=
+  for _ in $(seq 1 200); do
+    port=$(sed -n 's/^listening on port //p' "$work/$name.out")
+    [ -n "$port" ] && grep -q "^join code: $code$" "$work/$name.out" && return
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended before it listened: $(cat "$work/$name.err")"
+    sleep 0.05
+  done
+  fail "the host did not say its port and code"
+}
+
+# peer NAME --join|--watch [CODE] -- SCRIPT-LINE...: runs a guest or watcher to its end;
+# sets status. Its standard error is in NAME.err.
+peer() {
+  local name=$1 role=$2 with=$code
+  shift 2
+  if [ "$1" != -- ]; then with=$1; shift; fi
+  shift
+  printf '%s\n' "$@" > "$work/$name.txt"
+  set +e
+  timeout 60 "$snorvels" --headless --script "$work/$name.txt" "$role" "127.0.0.1:$port" --code "$with" \
+    --tone-log "$work/$name-tones.log" 2> "$work/$name.err"
+  status=$?
+  set -e
+}
+
+# start_peer NAME --join|--watch -- SCRIPT-LINE...: the same in the background; sets peer_pid.
+start_peer() {
+  local name=$1 role=$2
+  shift 3
+  printf '%s\n' "$@" > "$work/$name.txt"
+  "$snorvels" --headless --script "$work/$name.txt" "$role" "127.0.0.1:$port" --code "$code" \
+    2> "$work/$name.err" &
+  peer_pid=$!
+  started+=("$peer_pid")
+}
+
+# Waits until FILE holds a line matching PATTERN at least COUNT times.
+await_line() {
+  local file=$1 pattern=$2 count=${3:-1}
+  for _ in $(seq 1 $((patience * 20))); do
+    [ "$(grep -c -- "$pattern" "$file" 2>/dev/null)" -ge "$count" ] && return
+    sleep 0.05
+  done
+  fail "no '$pattern' in $file: $(cat "$file")"
+}
+
+await_file() {
+  for _ in $(seq 1 $((patience * 20))); do
+    [ -e "$1" ] && return
+    sleep 0.05
+  done
+  fail "$1 was never written"
+}
+
+same_picture() {  # same_picture A B WHAT
+  cmp -s "$1" "$2" || fail "$3: $(basename "$1") and $(basename "$2") differ"
+}
+
+# The lines of the built-in building's game up to the game screen.
+into_game=("ENTER ENTER ENTER" "4 5" "ENTER")
