@@ -1,0 +1,37 @@
+# Faults over the loopback address: a guest that vanishes mid-game leaves the host's game
+# running, and joins again with the same code to play on; a host that vanishes ends its
+# guest with a message and status 0.
+source "$(dirname "$0")/network.bash"
+
+# Waits of 10 ms keep a guest busy until it is stopped.
+busy=()
+for _ in $(seq 1 3000); do busy+=("wait 0.01"); done
+
+start_host host "${into_game[@]}" "serve" "dump $work/after-vanish.json" "shot $work/after-vanish.png" \
+  "serve" "dump $work/end.json" "shot $work/end.png"
+start_peer first --join -- "LEFT" "a" "shot $work/first.png" "${busy[@]}"
+await_file "$work/first.png"
+kill -KILL "$peer_pid"
+await_line "$work/host.err" "the guest at 127.0.0.1:[0-9]* left"
+await_file "$work/after-vanish.json"
+
+peer second --join -- "shot $work/rejoined.png" "LEFT" "shot $work/second.png" "quit"
+[ "$status" -eq 0 ] || fail "the guest that rejoins ends with status 0, not $status: $(cat "$work/second.err")"
+await_end "$host_pid" "the host"
+[ "$status" -eq 0 ] || fail "the host ends with status 0, not $status: $(cat "$work/host.err")"
+same_picture "$work/rejoined.png" "$work/after-vanish.png" "the game went on where the vanished guest left it"
+same_picture "$work/second.png" "$work/end.png" "the guest that rejoined plays on"
+[ "$(json "$work/after-vanish.json" 'd["screen"], d["players"][1]["x"]')" = "game 15" ] ||
+  fail "the first guest's keys moved player 2: $(json "$work/after-vanish.json" 'd["players"][1]')"
+[ "$(json "$work/end.json" 'd["players"][1]["x"]')" = 14 ] || fail "the second guest's keys moved player 2 on"
+
+# The host goes without a word: its guest notices within seconds and ends cleanly.
+start_host lost "${into_game[@]}" "serve"
+start_peer stranded --join -- "LEFT" "shot $work/stranded.png" "${busy[@]}"
+stranded=$peer_pid
+await_file "$work/stranded.png"
+kill -KILL "$host_pid"
+await_end "$stranded" "the guest of a vanished host"
+[ "$status" -eq 0 ] || fail "a guest whose host vanished ends with status 0, not $status"
+grep -q "the host has gone; the game is over" "$work/stranded.err" || fail "the guest says so: $(cat "$work/stranded.err")"
+echo "network faults: all passed"
