@@ -34,6 +34,9 @@ class Backend {
   virtual void QueueTone(double frequency, double ticks) = 0;
   // A rumble of about `seconds` on the pad that plays `player` (1 or 2), where there is one.
   virtual void RumblePad(int /*player*/, double /*seconds*/) {}
+  // May be called from any thread: ends a rest in AtPoll or WaitUntil early, so that news
+  // from elsewhere (network play) is taken at once.
+  virtual void Wake() {}
   // The program is leaving graphics and will end.
   virtual void LeaveGraphics() {}
   // The program ran its last step.

@@ -169,7 +169,7 @@ int RunHeadlessGuest(const GuestSettings& settings) { return HeadlessGuest(setti
 
 int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
   Backend& window = CurrentBackend();
-  net::NetGuest net([&window] { return window.Now(); });
+  net::NetGuest net([&window] { return window.Now(); }, [&window] { window.Wake(); });
   std::string error;
   if (!net.Join(settings.host, settings.port, settings.code, settings.role, JoinSeconds, error)) {
     std::cerr << "snorvels: " << error << std::endl;
@@ -200,7 +200,8 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
       tones.pop_front();
     }
     if (news.ended) return Ended(news);
-    std::string key = PollKey();
+    // Rests until a key, news from the host, or the moment the next tone is due.
+    std::string key = WaitForKeyOr(tones.empty() ? NoDeadline : tones.front().start + offset + GuestToneLatency);
     if (!key.empty() && settings.role == net::Role::Guest) net.SendKeys({std::move(key)});
   }
 }

@@ -13,7 +13,8 @@
 namespace console::net {
 namespace {
 
-constexpr int WaitMilliseconds = 100;
+// ENet's own timers (resends, pings, the peer's timeout) need the thread now and then.
+constexpr int WaitMilliseconds = 250;
 constexpr double GoodbyeSeconds = 0.5;
 
 std::string RefusalText(Refusal reason) {
@@ -31,8 +32,9 @@ std::string RefusalText(Refusal reason) {
 }  // namespace
 
 struct NetGuest::Inside {
-  explicit Inside(std::function<double()> c) : clock(std::move(c)) {}
+  Inside(std::function<double()> c, std::function<void()> w) : clock(std::move(c)), wakeProgram(std::move(w)) {}
   std::function<double()> clock;
+  std::function<void()> wakeProgram;
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
   WakePipe wake;
@@ -69,10 +71,12 @@ struct NetGuest::Inside {
       change();
     }
     news.notify_all();
+    if (wakeProgram) wakeProgram();
   }
 };
 
-NetGuest::NetGuest(std::function<double()> clock) : inside_(std::make_unique<Inside>(std::move(clock))) {}
+NetGuest::NetGuest(std::function<double()> clock, std::function<void()> wake)
+    : inside_(std::make_unique<Inside>(std::move(clock), std::move(wake))) {}
 
 NetGuest::~NetGuest() {
   Leave();

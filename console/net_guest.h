@@ -32,8 +32,9 @@ struct GuestNews {
 
 class NetGuest {
  public:
-  // `clock` stamps the arrival of tones; it is read on the network thread.
-  explicit NetGuest(std::function<double()> clock);
+  // `clock` stamps the arrival of tones; it is read on the network thread, which also calls
+  // `wake` whenever news came, to end a rest of the program's thread.
+  explicit NetGuest(std::function<double()> clock, std::function<void()> wake = {});
   ~NetGuest();  // leaves, if still connected
   NetGuest(const NetGuest&) = delete;
   NetGuest& operator=(const NetGuest&) = delete;

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t PeerSlots = 1 + MaxWatchers + 7;  // the rest for peers still proving the code
 constexpr double HandshakeSeconds = 10;
 // While peers are connected ENet's own timers (resends, pings) need the thread now and then.
-constexpr int PeerWaitMilliseconds = 100;
+constexpr int PeerWaitMilliseconds = 250;
 constexpr int IdleWaitMilliseconds = 1000;
 constexpr double GoodbyeSeconds = 0.5;
 
@@ -83,6 +83,7 @@ struct NetHost::Inside {
   Screen sent = Screen(MirrorWidth * MirrorHeight, 0);
   double sentClock = 0;
   WrongCodeBar bar{TriesBeforeBar, BarSeconds};
+  std::function<void()> wakeGame;
 
   // Shared with the game thread.
   mutable std::mutex mutex;
@@ -112,7 +113,9 @@ struct NetHost::Inside {
   int Watchers() const;
 };
 
-NetHost::NetHost() : inside_(std::make_unique<Inside>()) {}
+NetHost::NetHost(std::function<void()> wake) : inside_(std::make_unique<Inside>()) {
+  inside_->wakeGame = std::move(wake);
+}
 
 NetHost::~NetHost() {
   if (!inside_->thread.joinable()) {
@@ -239,6 +242,7 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
     }
     case ENET_EVENT_TYPE_DISCONNECT:
       Gone(event.peer);
+      peers.erase(event.peer);
       break;
     case ENET_EVENT_TYPE_NONE:
       break;
@@ -277,6 +281,8 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
   ++state.nextIn;
   Message& message = decoded.message;
   if (std::holds_alternative<Bye>(message)) {
+    // Gone as of its goodbye, so the next guest may come while the disconnect runs its course.
+    if (peer == guest) Gone(peer);
     enet_peer_disconnect_later(peer, 0);
     state.stage = Peer::Stage::Leaving;
     return;
@@ -360,7 +366,6 @@ void NetHost::Inside::Gone(ENetPeer* peer) {
     guest = nullptr;
     Tell({GuestEvent::Kind::Left, {}, {}});
   }
-  peers.erase(found);
 }
 
 void NetHost::Inside::Tell(GuestEvent event) {
@@ -371,6 +376,7 @@ void NetHost::Inside::Tell(GuestEvent event) {
     events.push_back(std::move(event));
   }
   guestNews.notify_all();
+  if (wakeGame) wakeGame();
 }
 
 int NetHost::Inside::Watchers() const {

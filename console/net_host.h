@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@ struct GuestEvent {
 
 class NetHost {
  public:
-  NetHost();
+  // `wake` is called on the network thread whenever the guest sent something, to end a
+  // rest of the game thread.
+  explicit NetHost(std::function<void()> wake = {});
   ~NetHost();  // says goodbye to every peer
   NetHost(const NetHost&) = delete;
   NetHost& operator=(const NetHost&) = delete;

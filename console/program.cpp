@@ -314,7 +314,11 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
       const std::string code =
           arguments.net.code.empty() ? net::DrawJoinCode() : net::ShownCode(net::NormalCode(arguments.net.code));
       std::string error;
-      host.emplace();
+      // The guest's keys end a rest of the window at once.
+      Backend* rests = window.get();
+      host.emplace([rests] {
+        if (rests != nullptr) rests->Wake();
+      });
       if (!host->Listen(arguments.net.port, net::NormalCode(code), error)) {
         std::cerr << "snorvels: " << error << "\n";
         return 1;

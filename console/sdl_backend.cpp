@@ -64,6 +64,7 @@ class SdlBackend : public Backend {
   void QueueTone(double frequency, double ticks) override;
   void RumblePad(int player, double seconds) override { pads_.Rumble(player, seconds); }
   void LeaveGraphics() override { leftGraphics_ = true; }
+  void Wake() override;
   void AtProgramEnd() override;
   void ShowFatalStop(std::string_view text) override;
   void ShowInTitle(const std::string& note) override {
@@ -92,6 +93,7 @@ class SdlBackend : public Backend {
   void ApplyWantedMode();
 
   SDL_Window* window_ = nullptr;
+  Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // an event of our own that only ends a rest
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SdlSpeaker speaker_;
@@ -120,6 +122,7 @@ std::optional<int> SdlBackend::LargestFittingScale() const {
 bool SdlBackend::Open(const WindowSettings& settings) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: crisp pixels
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  wakeEvent_ = SDL_RegisterEvents(1);
   if (!RealDisplay()) return false;
   const std::optional<int> fitting = LargestFittingScale();
   if (settings.scale > 0 && fitting && settings.scale > *fitting) {
@@ -266,6 +269,13 @@ void SdlBackend::RestUntil(double until) {
   // The events that came with it are taken too, so a burst is handled as one.
   Handle(event);
   while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void SdlBackend::Wake() {
+  if (wakeEvent_ == static_cast<Uint32>(-1)) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
 }
 
 void SdlBackend::AtPoll(bool idle, double restUntil) {
