@@ -46,7 +46,12 @@ bool SameKey(std::string_view a, std::string_view b) {
 
 void SetGameKeys(const GameKeys& keys) { gameKeys = keys; }
 const GameKeys& CurrentGameKeys() { return gameKeys; }
-void SetPadMode(PadMode mode) { padMode = mode; }
+// Back held counts from a press on the screen it ends: a hold begun before play began
+// (on the options, say) does not end the game a moment into it.
+void SetPadMode(PadMode mode) {
+  if (mode != padMode) detail::ForgetPadHolds();
+  padMode = mode;
+}
 PadMode CurrentPadMode() { return padMode; }
 
 std::string PadKey(int player, const PadInput& input) {

@@ -151,6 +151,10 @@ double NextPadMoment() {
   return next - 2 * ClockSlack;
 }
 
+void ForgetPadHolds() {
+  for (PadState& pad : pads) pad.backTiming = false;
+}
+
 void ResetPads() { pads = {}; }
 
 }  // namespace detail

@@ -42,6 +42,8 @@ void UpdatePads(double now);
 // The first clock reading at which UpdatePads may have something to do; infinity when
 // nothing is held.
 double NextPadMoment();
+// A Back held now types nothing when its time is full; it must be pressed afresh.
+void ForgetPadHolds();
 }  // namespace detail
 
 }  // namespace console

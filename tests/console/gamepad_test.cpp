@@ -183,6 +183,17 @@ TEST_F(PadOnConsole, BackLetGoBeforeTheSecondIsNothing) {
   EXPECT_GE(keys[0].clock - again, PadHoldSeconds);
 }
 
+TEST_F(PadOnConsole, BackHeldFromTheScreenBeforeDoesNotEndPlay) {
+  SetPadMode(PadMode::Menu);
+  PadButtonChange(2, PadButton::Back, true);
+  PollUntil(ClockSeconds() + 0.5);
+  SetPadMode(PadMode::Play);
+  EXPECT_TRUE(PollUntil(ClockSeconds() + 2).empty());
+  PadButtonChange(2, PadButton::Back, false);
+  PadButtonChange(2, PadButton::Back, true);
+  EXPECT_EQ(PollUntil(ClockSeconds() + 1.1).size(), 1u) << "a fresh hold in play ends it";
+}
+
 TEST_F(PadOnConsole, BackHeldWhileTheClockLeapsStillCountsItsSecond) {
   // A tone wait moves the clock without polls: the hold is typed at the next poll.
   PadButtonChange(2, PadButton::Back, true);
