@@ -28,7 +28,10 @@ TEST_PACKAGES := \
   xdotool \
   desktop-file-utils \
   appstream \
-  lintian
+  lintian \
+  xdotool \
+  pulseaudio \
+  pulseaudio-utils
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

@@ -30,8 +30,11 @@ class Backend {
   virtual double Now() = 0;
   // Blocks until Now() reaches `clock`, taking in events meanwhile (a tone wait).
   virtual void WaitUntil(double clock) = 0;
-  // Sounds a tone of `ticks` clock ticks (1/18.2 s) after those queued before it.
-  virtual void QueueTone(double frequency, double ticks) = 0;
+  // Sounds a tone of `ticks` clock ticks (1/18.2 s) from `start` on the backend's clock: the
+  // end of the tones queued before it, or the moment of the call when they have ended.
+  // `newSound`: the program polled the keyboard since the tone before, so this tone begins
+  // another sound (a sweep's ten tones are one sound).
+  virtual void QueueTone(double start, double frequency, double ticks, bool newSound) = 0;
   // A rumble of about `seconds` on the pad that plays `player` (1 or 2), where there is one.
   virtual void RumblePad(int /*player*/, double /*seconds*/) {}
   // May be called from any thread: ends a rest in AtPoll or WaitUntil early, so that news

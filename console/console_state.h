@@ -42,6 +42,8 @@ inline void PlotPixel(int x, int y, int colour) {
 void ScrollUp();
 // Empties the tone queue (a new backend starts silent).
 void ResetTones();
+// A key poll: the next tone begins another sound.
+void NoteKeyPoll();
 void ResetKeyboard();
 // Forgets the pads' state, the game's key table and the pad mode (a new backend starts afresh).
 void ResetPads();

@@ -158,7 +158,7 @@ void HeadlessBackend::WaitUntil(double clock) {
   if (clock > clock_) clock_ = clock;
 }
 
-void HeadlessBackend::QueueTone(double frequency, double ticks) {
+void HeadlessBackend::QueueTone(double /*start*/, double frequency, double ticks, bool /*newSound*/) {
   if (!toneLog_.IsOpen()) return;
   char entry[96];
   const int length = std::snprintf(entry, sizeof entry, "%.6f %g %g\n", clock_, frequency, ticks);

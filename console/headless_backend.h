@@ -60,7 +60,7 @@ class HeadlessBackend : public Backend {
   void AtPoll(bool idle, double restUntil) override;
   double Now() override { return clock_; }
   void WaitUntil(double clock) override;
-  void QueueTone(double frequency, double ticks) override;
+  void QueueTone(double start, double frequency, double ticks, bool newSound) override;
   // Closes the tone log. Returns the run's exit status: `status`, or 2 when the log could not
   // be written to its end (with the message printed).
   int Finish(int status);

@@ -45,6 +45,7 @@ std::string NextKey(double restUntil) {
   // A poll that finds the buffer empty reports no key, even when the backend delivers one
   // while it is being asked; that key is the next poll's.
   const bool idle = keys.empty();
+  detail::NoteKeyPoll();
   Backend& backend = CurrentBackend();
   if (detail::remote != nullptr) detail::remote->AtWaitingPoint();
   // A held pad button is due to type on the console's clock, whichever backend delivered it.

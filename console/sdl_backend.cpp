@@ -61,7 +61,7 @@ class SdlBackend : public Backend {
   void AtPoll(bool idle, double restUntil) override;
   double Now() override;
   void WaitUntil(double clock) override;
-  void QueueTone(double frequency, double ticks) override;
+  void QueueTone(double start, double frequency, double ticks, bool newSound) override;
   void RumblePad(int player, double seconds) override { pads_.Rumble(player, seconds); }
   void LeaveGraphics() override { leftGraphics_ = true; }
   void Wake() override;
@@ -153,12 +153,13 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   if (texture_ == nullptr) return false;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshSeconds_ = 1.0 / mode.refresh_rate;
-  mute_ = settings.mute || !speaker_.Open();
+  mute_ = settings.mute || !speaker_.Open([this] { return Now(); });
   pads_.Open();  // without a GameController layer the keyboard alone plays
   return true;
 }
 
 SdlBackend::~SdlBackend() {
+  speaker_.Close();
   pads_.Close();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -205,6 +206,7 @@ void SdlBackend::ApplyWantedMode() {
 }
 
 bool SdlBackend::Handle(const SDL_Event& event) {
+  if (speaker_.Handle(event)) return false;
   switch (event.type) {
     case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM
       throw ProgramEnd{0};
@@ -304,8 +306,8 @@ void SdlBackend::WaitUntil(double clock) {
   }
 }
 
-void SdlBackend::QueueTone(double frequency, double ticks) {
-  if (!mute_) speaker_.Queue(frequency, ticks / TicksPerSecond);
+void SdlBackend::QueueTone(double start, double frequency, double ticks, bool newSound) {
+  if (!mute_) speaker_.Queue(start, frequency, ticks / TicksPerSecond, newSound);
 }
 
 void SdlBackend::AtProgramEnd() {

@@ -8,6 +8,8 @@ namespace {
 
 // When each queued tone ends, on the console clock.
 std::deque<double> toneEnds;
+// The program polled the keyboard since the last tone.
+bool polledSinceTone = true;
 
 void DropFinished(double now) {
   while (!toneEnds.empty() && toneEnds.front() <= now) toneEnds.pop_front();
@@ -16,7 +18,11 @@ void DropFinished(double now) {
 }  // namespace
 
 namespace detail {
-void ResetTones() { toneEnds.clear(); }
+void ResetTones() {
+  toneEnds.clear();
+  polledSinceTone = true;
+}
+void NoteKeyPoll() { polledSinceTone = true; }
 }  // namespace detail
 
 void Tone(double frequency, double ticks) {
@@ -34,7 +40,8 @@ void Tone(double frequency, double ticks) {
   const double start = toneEnds.empty() ? now : std::max(now, toneEnds.back());
   toneEnds.push_back(start + seconds);
   if (detail::remote != nullptr) detail::remote->ToneQueued(start, frequency, ticks);
-  backend.QueueTone(frequency, ticks);
+  backend.QueueTone(start, frequency, ticks, polledSinceTone);
+  polledSinceTone = false;
 }
 
 double ClockSeconds() { return CurrentBackend().Now(); }

@@ -13,9 +13,9 @@ class ToneKeepingBackend : public console::HeadlessBackend {
  public:
   explicit ToneKeepingBackend(std::function<void(const ToneCall&)> keep)
       : HeadlessBackend(Settings()), keep_(std::move(keep)) {}
-  void QueueTone(double frequency, double ticks) override {
+  void QueueTone(double start, double frequency, double ticks, bool newSound) override {
     keep_({Now(), frequency, ticks});
-    HeadlessBackend::QueueTone(frequency, ticks);
+    HeadlessBackend::QueueTone(start, frequency, ticks, newSound);
   }
 
  private:
