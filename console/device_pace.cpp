@@ -46,7 +46,11 @@ void DevicePace::Pulled(std::int64_t end, double clock) {
     slope_ = std::clamp((earlierXY_ + sumXY_ - meanX * sumY_) / spreadXX, -limit, limit);
   }
   if (spread > RateSpreadSeconds) rateKnown_ = true;
-  level_ = sumY_ / weight_ - slope_ * meanX;
+
+  recent_.push_back({end, y});
+  while (recent_.front().end < end - rate_) recent_.pop_front();
+  level_ = y;
+  for (const Pull& pull : recent_) level_ = std::min(level_, pull.y - slope_ * static_cast<double>(pull.end - end));
 }
 
 void DevicePace::Restart() {
@@ -58,6 +62,7 @@ void DevicePace::Restart() {
   }
   weight_ = sumX_ = sumXX_ = sumY_ = sumXY_ = 0;
   lastEnd_ = 0;
+  recent_.clear();
   level_ = 0;
 }
 

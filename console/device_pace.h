@@ -1,11 +1,13 @@
 // Where an audio device's samples fall on the console's clock, learnt from the moments at
-// which it pulls them. A device pulls at uneven moments, and its own clock may run a few
-// per cent slow or fast. The pace is a straight line through the pulls, fitted by least
-// squares with older pulls weighing less: its slope is the device's rate, learnt over
-// seconds and kept when the device starts anew; its level follows the recent pulls.
+// which it pulls them. A device pulls at uneven moments, sometimes several buffers at once,
+// and its own clock may run a few per cent slow or fast. The pace is a straight line: its
+// slope, the device's rate, is fitted by least squares over seconds of pulls, older ones
+// weighing less, and kept when the device starts anew; the line lies through the earliest
+// of the last second's pulls, so no pull came before the line says.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 namespace console {
 
@@ -32,6 +34,12 @@ class DevicePace {
   // The spread of x and its covariance with y from before the last restart.
   double earlierXX_ = 0, earlierXY_ = 0, earlierWeight_ = 0;
   std::int64_t lastEnd_ = 0;
+  // The last second's pulls: end and y.
+  struct Pull {
+    std::int64_t end;
+    double y;
+  };
+  std::deque<Pull> recent_;
   // The fitted line: y = level_ + slope_ * x.
   double level_ = 0, slope_ = 0;
   bool rateKnown_ = false;

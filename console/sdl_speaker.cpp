@@ -8,7 +8,7 @@ namespace {
 constexpr double HoldAfterSeconds = 0.25;
 // How long the device stays held before it closes. A held device still keeps the sound
 // server's stream open; opening it again costs the next tone some delay.
-constexpr Uint32 CloseAfterMilliseconds = 5000;
+constexpr Uint32 CloseAfterMilliseconds = 2000;
 constexpr int WantedSamples = 512;
 
 }  // namespace

@@ -22,8 +22,9 @@ constexpr double PaceToleranceSeconds = 0.008;
 constexpr double MaxSkipSeconds = 0.005;
 constexpr double MaxSkipShare = 0.1;
 // A tone whose moment passed longer ago than this when the device comes to it starts where
-// the stream should be by then, not at its beginning.
-constexpr double StaleStartSeconds = 0.1;
+// the stream should be by then, not at its beginning; so does a sound after one that the
+// device stalled in.
+constexpr double StaleStartSeconds = 0.25;
 // How late the program may queue a tone of a sound for it still to follow the tone before.
 constexpr double BridgedSeconds = 0.25;
 // A tone that ended this long before the newest one starts will never be wanted (the device
@@ -139,8 +140,10 @@ float ToneStream::Next(std::int64_t n) {
       resumeAt_ = n + std::llround(ahead * rate_);
     } else if (ahead < 0) {
       // A slow device skips into the new sound, at most a little more than it can have
-      // drifted during the last one (a big lag, learnt late, goes over several sounds).
-      const double skip = std::min(-ahead, MaxSkipSeconds + MaxSkipShare * sound);
+      // drifted during the last one (a lag learnt late goes over several sounds); a device
+      // that stalled skips what it missed.
+      const double most = -ahead > StaleStartSeconds ? -ahead : MaxSkipSeconds + MaxSkipShare * sound;
+      const double skip = std::min(-ahead, most);
       StartRun(n, at + skip, ahead + skip);
     }
   }

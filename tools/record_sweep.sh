@@ -8,10 +8,14 @@
 # at the true rate), a virtual X display, and the program with SDL's pulseaudio driver. It
 # plays a duel on the built-in building through the window (xdotool), records the sink's
 # monitor with parecord through the hits and SECONDS of the winner's endless sweep, and
-# prints the silent runs inside each sound, the sweep's length in samples against the ideal,
-# and per thread the wake-ups (context switches) and CPU in silence and during the sweep.
+# prints the silent runs inside each sound (inside a sweep or between two), the sweeps'
+# lengths in samples against the ideal, and per thread of the program and of the sound
+# server the wake-ups (context switches) and CPU: in silence before any tone, in silence
+# while the speaker holds its device and after it closed it, and during the sweep.
 # Needs pulseaudio, pulseaudio-utils, xvfb, xdotool and python3 (all in the Makefile's
-# PACKAGES). Everything it starts lives in one temporary folder and is stopped at the end.
+# TEST_PACKAGES). Everything it starts lives in one temporary folder and is stopped at the
+# end. A busy machine makes the sound server itself miss buffers now and then; those holes
+# are in the recording too.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 snorvels=$(realpath "${1:-$here/../build/snorvels}")
@@ -39,7 +43,8 @@ export XDG_RUNTIME_DIR=$work/run HOME=$work/home PULSE_SERVER=unix:$work/run/nat
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   -L "module-native-protocol-unix socket=$work/run/native auth-anonymous=1" \
   -L "module-null-sink sink_name=record rate=44100 channels=1 format=float32le" > "$work/pulse.log" 2>&1 &
-started+=($!)
+server=$!
+started+=($server)
 for _ in $(seq 1 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
 pactl info > /dev/null 2>&1 || { echo "record_sweep: PulseAudio did not start: $(cat "$work/pulse.log")" >&2; exit 1; }
 
@@ -84,11 +89,11 @@ press() {
   sleep 0.2
 }
 
-# Per thread of the program: name, context switches, CPU nanoseconds.
+# Per thread of the program and of the sound server: name, context switches, CPU nanoseconds.
 threads() {
   local task
-  for task in /proc/$pid/task/*; do
-    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ < "$task/comm")" \
+  for task in /proc/$pid/task/* /proc/$server/task/*; do
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ < "$task/comm")$([ "${task#/proc/$server/}" = "$task" ] || echo '@server')" \
       "$(awk '/ctxt_switches/ {n += $2} END {print n}' "$task/status")" "$(cut -d' ' -f1 "$task/schedstat")"
   done 2> /dev/null
 }
@@ -135,8 +140,10 @@ recorder=$!
 sleep 0.5
 for line in "${options[@]}" "${walk[@]}"; do press "$line"; done
 press "${strikes[0]}"
-sleep 2
-measure "the game, silent after a hit's sweep" 5
+sleep 0.6
+measure "the game, silent after a hit's sweep (device held)" 4
+sleep 1.5
+measure "the game, silent longer (device closed)" 4
 for line in "${strikes[@]:1}"; do press "$line"; done
 sleep 1
 measure "the winner's sweep" "$seconds"
