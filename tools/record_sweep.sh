@@ -141,8 +141,8 @@ sleep 0.5
 for line in "${options[@]}" "${walk[@]}"; do press "$line"; done
 press "${strikes[0]}"
 sleep 0.6
-measure "the game, silent after a hit's sweep (device held)" 4
-sleep 1.5
+measure "the game, silent after a hit's sweep (device held)" 1.2
+sleep 1
 measure "the game, silent longer (device closed)" 4
 for line in "${strikes[@]:1}"; do press "$line"; done
 sleep 1

@@ -5,7 +5,7 @@
 RECORDING is raw mono float32 (parecord --raw --format=float32le). A sound is a stretch of
 samples whose silences are all shorter than BREAK; a silent run inside a sound is a hole,
 which back-to-back tones never have. For rising sweeps (100 ... 1000 Hz) the length of each
-sweep is found from the jumps of the half-period from 1000 Hz to 100 Hz.
+sweep is found from the jumps of the half wave from 1000 Hz to 100 Hz.
 """
 import array
 import statistics
@@ -83,10 +83,19 @@ def main():
             name, len(holes), len(holes) / sound_seconds, statistics.median(holes) if holes else "-"))
     print("a sweep of ten 0.1-tick tones should last %.2f samples" % (10 * 0.1 * TICK_SECONDS * rate))
 
-    # The longest sound is the winner's endless sweep: measure each sweep in it.
+    # The longest sound is the winner's endless sweep: each sweep begins where the half waves
+    # grow from those of 900 and 1000 Hz (two in a row of at most 30 samples) to those of
+    # 100 or 200 Hz (100 or more).
     start, end, _ = max(sounds, key=lambda s: s[1] - s[0])
-    runs = runs_of_sign(samples, start, end)
-    starts = [runs[k][0] for k in range(1, len(runs)) if runs[k][1] > 4 * runs[k - 1][1] and runs[k][1] > 150]
+    starts, short = [], 0
+    for at, length in runs_of_sign(samples, start, end):
+        if length <= 30:
+            short += 1
+        elif length >= 100 and short >= 2:
+            starts.append(at)
+            short = 0
+        elif short < 2:
+            short = 0
     if len(starts) >= 3:
         lengths = [b - a for a, b in zip(starts, starts[1:])]
         print("longest sound: %d sweeps, each median %g samples, mean %.2f (first to last start), "
