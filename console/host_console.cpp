@@ -29,7 +29,7 @@ void HostConsole::AtWaitingPoint() {
 }
 
 void HostConsole::ToneQueued(double start, double frequency, double ticks) {
-  net_.OfferTone(CurrentBackend().Now(), start, frequency, ticks);
+  net_.OfferTone(CurrentBackend().Now(), start, frequency, ticks, true);
 }
 
 std::vector<std::string> HostConsole::PlayerKeys(const std::vector<std::string>& keys) const {

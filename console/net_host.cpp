@@ -170,10 +170,10 @@ void NetHost::OfferScreen(const std::uint8_t* pixels, double hostClock) {
   inside_->wake.Wake();
 }
 
-void NetHost::OfferTone(double hostClock, double start, double frequency, double ticks) {
+void NetHost::OfferTone(double hostClock, double start, double frequency, double ticks, bool newSound) {
   {
     const std::lock_guard<std::mutex> lock(inside_->mutex);
-    inside_->offers.push_back({Offer::Kind::Tone, {hostClock, start, frequency, ticks}});
+    inside_->offers.push_back({Offer::Kind::Tone, {hostClock, start, frequency, ticks, newSound}});
   }
   inside_->wake.Wake();
 }

@@ -46,7 +46,7 @@ class NetHost {
 
   // The screen as the game drew it (640 x 480 colour numbers), at `hostClock`.
   void OfferScreen(const std::uint8_t* pixels, double hostClock);
-  void OfferTone(double hostClock, double start, double frequency, double ticks);
+  void OfferTone(double hostClock, double start, double frequency, double ticks, bool newSound);
   // The guest's script line has run; it learns so after the screen offered before this.
   void ReportLineDone();
   // What the guest did since the last call, in order.

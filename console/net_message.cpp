@@ -151,6 +151,7 @@ void WriteFields(Writer& out, const ToneMessage& m) {
   out.Real(m.start);
   out.Real(m.frequency);
   out.Real(m.ticks);
+  out.U8(m.newSound ? 1 : 0);
 }
 void WriteFields(Writer& out, const Keys& m) {
   out.U8(static_cast<std::uint8_t>(m.keys.size()));
@@ -235,6 +236,9 @@ Message ReadTone(Reader& in) {
   m.start = in.Real("the tone's start", 0, MaxClock);
   m.frequency = in.Real("the frequency", 37, 32767);
   m.ticks = in.Real("the length", 0, 65535);
+  const std::uint8_t newSound = in.U8("the new-sound flag");
+  if (newSound > 1) in.Fail("a new-sound flag neither 0 nor 1");
+  m.newSound = newSound == 1;
   return m;
 }
 Message ReadKeys(Reader& in) {

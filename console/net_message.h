@@ -78,11 +78,13 @@ struct Frame {
   std::vector<std::uint8_t> packed;
 };
 // Host to peer: a tone and its start on the host's clock; hostClock is when it was sent.
+// `newSound`: the tone begins a sound rather than going on with one (a sweep is one sound).
 struct ToneMessage {
   double hostClock = 0;
   double start = 0;
   double frequency = 0;
   double ticks = 0;
+  bool newSound = true;
 };
 // Guest to host: keys typed, as PollKey returns them.
 struct Keys {

@@ -38,7 +38,7 @@ std::vector<Message> EveryMessage() {
   Frame frame{12.5, false, {{16, 32, 48, 16}, {0, 464, 640, 16}}, {1, 2, 3}};
   Line keysLine{Line::Kind::Keys, {"W", std::string{'\0', 72}, "\r"}, {{3, 1.0, 2}}, 0};
   Line waitLine{Line::Kind::Wait, {}, {}, 2.5};
-  return {hello, join, welcome, Refused{Refusal::TooManyTries}, frame, ToneMessage{1.5, 1.75, 440, 0.1},
+  return {hello, join, welcome, Refused{Refusal::TooManyTries}, frame, ToneMessage{1.5, 1.75, 440, 0.1, false},
           Keys{{"a", std::string{'\0', 83}}}, keysLine, waitLine, LineDone{}, Bye{}};
 }
 
@@ -61,6 +61,7 @@ TEST(NetMessage, EveryMessageComesBackAsItWent) {
   EXPECT_EQ(tone.start, 1.75);
   EXPECT_EQ(tone.frequency, 440);
   EXPECT_EQ(tone.ticks, 0.1);
+  EXPECT_FALSE(tone.newSound);
   EXPECT_EQ(std::get<Keys>(RoundTrip(messages[6]).message).keys, std::get<Keys>(messages[6]).keys);
   const Line line = std::get<Line>(RoundTrip(messages[7]).message);
   EXPECT_EQ(line.keys, std::get<Line>(messages[7]).keys);
@@ -99,6 +100,8 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
   std::vector<std::uint8_t> longKey = encoded(Keys{{"ab"}});
   longKey[7] = 3;
   longKey.push_back('c');
+  std::vector<std::uint8_t> badNewSound = encoded(ToneMessage{0, 0, 440, 1});
+  badNewSound.back() = 2;
   std::vector<std::uint8_t> tooManyKeys = encoded(Keys{});
   tooManyKeys[6] = static_cast<std::uint8_t>(MaxKeysPerMessage + 1);
 
@@ -118,6 +121,7 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
       {encoded(ToneMessage{0, 0, 440, -1}), "length out of range"},
       {encoded(ToneMessage{0, std::nan(""), 440, 1}), "start out of range"},
       {encoded(ToneMessage{0, 0, 440, HUGE_VAL}), "length out of range"},
+      {badNewSound, "new-sound flag neither 0 nor 1"},
       {encoded(Frame{0, false, {{600, 0, 48, 16}}, {}}), "region off the screen"},
       {encoded(Frame{0, false, {{0, 0, 0, 16}}, {}}), "region off the screen"},
       {encoded(Frame{0, true, {{0, 0, 640, 240}}, {}}), "not the whole screen"},

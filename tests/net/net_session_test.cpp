@@ -91,7 +91,7 @@ TEST_F(Session, AGuestSeesTheScreenSendsKeysAndHearsTones) {
   EXPECT_EQ(keys.kind, GuestEvent::Kind::Keys);
   EXPECT_EQ(keys.keys, (std::vector<std::string>{"W", std::string{'\0', 72}}));
 
-  host.OfferTone(2.0, 2.5, 440, 1);
+  host.OfferTone(2.0, 2.5, 440, 1, false);
   host.ReportLineDone();
   Screen seen(MirrorWidth * MirrorHeight);
   GuestNews news;
@@ -104,6 +104,7 @@ TEST_F(Session, AGuestSeesTheScreenSendsKeysAndHearsTones) {
   ASSERT_EQ(news.tones.size(), 1u);
   EXPECT_EQ(news.tones[0].tone.start, 2.5);
   EXPECT_EQ(news.tones[0].tone.frequency, 440);
+  EXPECT_FALSE(news.tones[0].tone.newSound);
   EXPECT_EQ(news.linesDone, 1);
 
   guest->Leave();
