@@ -1,5 +1,6 @@
 #include "console/net_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -23,6 +24,12 @@ constexpr double HandshakeSeconds = 10;
 constexpr int PeerWaitMilliseconds = 250;
 constexpr int IdleWaitMilliseconds = 1000;
 constexpr double GoodbyeSeconds = 0.5;
+// Far more of the guest's keys and lines than the game takes in a moment; a guest that sends
+// more is dropped rather than let fill the host's memory.
+constexpr std::size_t MostWaitingEvents = 4096;
+// A headless guest sends a line and waits until it is done; one with many lines still open
+// is not waiting.
+constexpr int MostOpenLines = 64;
 
 double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -51,6 +58,7 @@ struct Peer {
   Nonce challenge{};
   std::uint32_t nextIn = 0;
   std::uint32_t nextOut = 0;
+  int openLines = 0;  // script lines sent by the guest and not yet reported done
   double since = 0;
   std::string address;
 };
@@ -111,6 +119,7 @@ struct NetHost::Inside {
   void SayGoodbye();
   void Tell(GuestEvent event);
   int Watchers() const;
+  std::size_t EventsWaiting() const;
 };
 
 NetHost::NetHost(std::function<void()> wake) : inside_(std::make_unique<Inside>()) {
@@ -295,11 +304,19 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
       }
       break;
     case Peer::Stage::Guest:
+      if (EventsWaiting() >= MostWaitingEvents) {
+        Drop(peer, state, "it sends faster than the game takes its keys");
+        return;
+      }
       if (Keys* keys = std::get_if<Keys>(&message)) {
         Tell({GuestEvent::Kind::Keys, std::move(keys->keys), {}});
         return;
       }
       if (Line* line = std::get_if<Line>(&message)) {
+        if (++state.openLines > MostOpenLines) {
+          Drop(peer, state, "it sends script lines without waiting for them to run");
+          return;
+        }
         Tell({GuestEvent::Kind::Line, {}, std::move(*line)});
         return;
       }
@@ -379,6 +396,11 @@ void NetHost::Inside::Tell(GuestEvent event) {
   if (wakeGame) wakeGame();
 }
 
+std::size_t NetHost::Inside::EventsWaiting() const {
+  const std::lock_guard<std::mutex> lock(mutex);
+  return events.size();
+}
+
 int NetHost::Inside::Watchers() const {
   int watchers = 0;
   for (const auto& [peer, state] : peers) watchers += state.stage == Peer::Stage::Watcher ? 1 : 0;
@@ -428,7 +450,11 @@ void NetHost::Inside::SendOffers() {
         SendToAll(offer.tone);
         break;
       case Offer::Kind::LineDone:
-        if (guest != nullptr) Send(guest, peers[guest], LineDone{});
+        if (guest != nullptr) {
+          Peer& state = peers[guest];
+          state.openLines = std::max(0, state.openLines - 1);
+          Send(guest, state, LineDone{});
+        }
         break;
     }
   }

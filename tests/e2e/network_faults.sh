@@ -1,6 +1,6 @@
 # Faults over the loopback address: a guest that vanishes mid-game leaves the host's game
-# running, and joins again with the same code to play on; a host that vanishes ends its
-# guest with a message and status 0.
+# running, and joins again with the same code to play on (with its pad, this time); a host
+# that vanishes ends its guest with a message and status 0.
 source "$(dirname "$0")/network.bash"
 
 # Waits of 10 ms keep a guest busy until it is stopped.
@@ -15,7 +15,8 @@ kill -KILL "$peer_pid"
 await_line "$work/host.err" "the guest at 127.0.0.1:[0-9]* left"
 await_file "$work/after-vanish.json"
 
-peer second --join -- "shot $work/rejoined.png" "LEFT" "shot $work/second.png" "quit"
+# It walks with its pad: whichever pad a guest presses, the host makes it player 2's.
+peer second --join -- "shot $work/rejoined.png" "PAD1-LEFT" "shot $work/second.png" "quit"
 [ "$status" -eq 0 ] || fail "the guest that rejoins ends with status 0, not $status: $(cat "$work/second.err")"
 await_end "$host_pid" "the host"
 [ "$status" -eq 0 ] || fail "the host ends with status 0, not $status: $(cat "$work/host.err")"
@@ -23,7 +24,7 @@ same_picture "$work/rejoined.png" "$work/after-vanish.png" "the game went on whe
 same_picture "$work/second.png" "$work/end.png" "the guest that rejoined plays on"
 [ "$(json "$work/after-vanish.json" 'd["screen"], d["players"][1]["x"]')" = "game 15" ] ||
   fail "the first guest's keys moved player 2: $(json "$work/after-vanish.json" 'd["players"][1]')"
-[ "$(json "$work/end.json" 'd["players"][1]["x"]')" = 14 ] || fail "the second guest's keys moved player 2 on"
+[ "$(json "$work/end.json" 'd["players"][1]["x"]')" = 14 ] || fail "the second guest's pad moved player 2 on"
 
 # The host goes without a word: its guest notices within seconds and ends cleanly.
 start_host lost "${into_game[@]}" "serve"

@@ -248,3 +248,16 @@ TEST_F(Session, AHostThatGoesEndsItsGuestsWithoutFault) {
     EXPECT_EQ(news.why, "the host has ended the game");
   }
 }
+
+TEST_F(Session, AGuestThatSendsLinesWithoutWaitingIsDropped) {
+  auto guest = Joined(Role::Guest);
+  for (int i = 0; i < 100; ++i) guest->SendLine(Line{Line::Kind::Wait, {}, {}, 0.5});
+  GuestNews news;
+  Screen seen(MirrorWidth * MirrorHeight);
+  for (const double end = Seconds() + Patience; Seconds() < end && !news.ended;) {
+    guest->AwaitNews(0.1);
+    news = guest->Take(seen);
+  }
+  EXPECT_EQ(news.why, "the host dropped us for a message it could not take");
+  EXPECT_FALSE(host.GuestPresent());
+}
