@@ -243,7 +243,9 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
   Decoded decoded;
   std::string error;
   if (!Decode(data, size, MaxHostMessageBytes, decoded, error)) {
-    End("the host sent " + error + "; leaving", true);
+    End(size > 0 && data[0] != ProtocolVersion ? "the host runs another version of the game"
+                                               : "the host sent " + error + "; leaving",
+        true);
     return;
   }
   if (decoded.sequence != nextIn) {

@@ -46,7 +46,7 @@ const char* RefusalText(Refusal reason) {
     case Refusal::TooManyTries: return "too many wrong codes; refused for a minute";
     case Refusal::GuestTaken: return "a guest plays already";
     case Refusal::WatchersFull: return "eight watchers watch already";
-    case Refusal::OtherVersion: return "another version";
+    case Refusal::OtherVersion: return "another version of the game";
     case Refusal::Malformed: return "a malformed message";
   }
   return "refused";
@@ -279,6 +279,11 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
   Decoded decoded;
   std::string error;
   if (!Decode(data, size, MaxGuestMessageBytes, decoded, error)) {
+    if (size > 0 && data[0] != ProtocolVersion) {
+      Say("refused " + state.address + ": " + error);
+      Refuse(peer, state, Refusal::OtherVersion);
+      return;
+    }
     Drop(peer, state, error);
     return;
   }

@@ -223,6 +223,19 @@ TEST_F(Session, GarbageTruncatedOversizedAndOutOfTurnMessagesDropTheirSenderOnly
     raw.Send(bytes);
     EXPECT_TRUE(raw.Dropped()) << bytes.size() << " bytes";
   }
+  // A peer of another version is told so.
+  RawClient other(host.Port());
+  ASSERT_TRUE(other.connected());
+  std::vector<std::uint8_t> later = Encode(Join{}, 0);
+  later[0] = ProtocolVersion + 1;
+  other.Send(later);
+  EXPECT_TRUE(other.Dropped());
+  ASSERT_EQ(other.received.size(), 2u);  // the challenge, then the refusal
+  Decoded refusal;
+  std::string error;
+  ASSERT_TRUE(Decode(other.received[1].data(), other.received[1].size(), MaxHostMessageBytes, refusal, error)) << error;
+  EXPECT_EQ(std::get<Refused>(refusal.message).reason, Refusal::OtherVersion);
+
   // The guest plays on, untouched.
   EXPECT_TRUE(host.GuestPresent());
   host.OfferScreen(Pattern(5).data(), 2.0);
