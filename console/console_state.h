@@ -56,7 +56,7 @@ class RemoteConsole {
  public:
   virtual ~RemoteConsole() = default;
   virtual void AtWaitingPoint() = 0;
-  virtual void ToneQueued(double start, double frequency, double ticks) = 0;
+  virtual void ToneQueued(double start, double frequency, double ticks, bool newSound) = 0;
   virtual bool PlaysPlayer(int player) = 0;
 };
 extern RemoteConsole* remote;

@@ -189,9 +189,6 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
   // Our clock minus the host's, as small as it was ever seen: the least delayed message
   // tells it best.
   double offset = std::numeric_limits<double>::infinity();
-  // Where the host's last tone ended on its clock. Its lines do not tell where one sound
-  // ends and the next begins; a pause between two tones does.
-  double lastEnd = -std::numeric_limits<double>::infinity();
   for (;;) {
     net::GuestNews news = net.Take(screen);
     if (news.screenChanged) ShowRemoteScreen(screen.data());
@@ -200,10 +197,9 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
       tones.push_back(arrived.tone);
     }
     while (!tones.empty() && tones.front().start + offset + GuestToneLatency <= window.Now()) {
+      // Queued when it is due, as the host's own program queued it, in the host's sounds.
       const net::ToneMessage& tone = tones.front();
-      const bool newSound = std::abs(tone.start - lastEnd) > 1e-6;
-      lastEnd = tone.start + tone.ticks / TicksPerSecond;
-      window.QueueTone(tone.start + offset + GuestToneLatency, tone.frequency, tone.ticks, newSound);
+      window.QueueTone(tone.start + offset + GuestToneLatency, tone.frequency, tone.ticks, tone.newSound);
       tones.pop_front();
     }
     if (news.ended) return Ended(news);

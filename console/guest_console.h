@@ -30,8 +30,9 @@ struct GuestSettings {
   std::string toneLogPath;         // headless: one line per tone, HOSTCLOCK FREQUENCY TICKS
 };
 
-// How far behind the host's clock a guest plays the host's tones: a little more than the
-// speaker's own look-ahead, so network jitter does not break a sweep apart.
+// How much later than the host's clock (beyond the least delay the network showed) a guest
+// queues the host's tones: room for the network's jitter, so the tones of a sweep reach the
+// speaker in time to follow one another. The speaker adds its own fixed latency.
 constexpr double GuestToneLatency = 0.05;
 // How long joining may take, proving the code included.
 constexpr double JoinSeconds = 10;

@@ -28,8 +28,8 @@ void HostConsole::AtWaitingPoint() {
   TakeGuestEvents();
 }
 
-void HostConsole::ToneQueued(double start, double frequency, double ticks) {
-  net_.OfferTone(CurrentBackend().Now(), start, frequency, ticks, true);
+void HostConsole::ToneQueued(double start, double frequency, double ticks, bool newSound) {
+  net_.OfferTone(CurrentBackend().Now(), start, frequency, ticks, newSound);
 }
 
 std::vector<std::string> HostConsole::PlayerKeys(const std::vector<std::string>& keys) const {

@@ -22,7 +22,7 @@ class HostConsole : public detail::RemoteConsole, public LineSource {
   HostConsole& operator=(const HostConsole&) = delete;
 
   void AtWaitingPoint() override;
-  void ToneQueued(double start, double frequency, double ticks) override;
+  void ToneQueued(double start, double frequency, double ticks, bool newSound) override;
   bool PlaysPlayer(int player) override { return player == GuestPlayer && guestPlays_; }
 
   bool AwaitSender(double seconds) override;

@@ -39,7 +39,7 @@ void Tone(double frequency, double ticks) {
   const double seconds = ticks / TicksPerSecond;
   const double start = toneEnds.empty() ? now : std::max(now, toneEnds.back());
   toneEnds.push_back(start + seconds);
-  if (detail::remote != nullptr) detail::remote->ToneQueued(start, frequency, ticks);
+  if (detail::remote != nullptr) detail::remote->ToneQueued(start, frequency, ticks, polledSinceTone);
   backend.QueueTone(start, frequency, ticks, polledSinceTone);
   polledSinceTone = false;
 }
