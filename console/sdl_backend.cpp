@@ -140,11 +140,12 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);
   if (window_ == nullptr) return false;
-  // Smaller than one pixel per pixel, the picture would be cropped.
-  SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) return false;
+  // Smaller than one pixel per pixel, the picture would be cropped. Set after the renderer,
+  // which may make the window anew for its drawing and forget the limit.
+  SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   // Whole-number scaling with letterboxing keeps every pixel the same size.
   SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);

@@ -86,20 +86,21 @@ def run_one(snorvels, run, out, extra_env):
 
 def replay(record_dir, first, second, extra_env):
     runs = sorted(p for p in os.listdir(record_dir) if p.endswith(".json"))
-    differing = 0
+    differing = skipped = 0
     with tempfile.TemporaryDirectory() as work:
         for k, name in enumerate(runs):
             with open(os.path.join(record_dir, name)) as f:
                 run = json.load(f)
             if "SNORVELS_POLL_BY_POLL" in run["env"]:
-                continue  # parked to be signalled, not to give results
+                skipped += 1  # parked to be signalled, not to give results
+                continue
             a = run_one(first, run, os.path.join(work, f"{k}-a"), {})
             b = run_one(second, run, os.path.join(work, f"{k}-b"), extra_env)
             if a != b:
                 differing += 1
                 what = [w for w, x, y in zip(("status", "stdout", "stderr", "files"), a, b) if x != y]
                 print(f"DIFFERS ({', '.join(what)}): {' '.join(run['args'])}")
-    print(f"{len(runs)} runs replayed, {differing} differ")
+    print(f"{len(runs) - skipped} runs replayed ({skipped} parked runs skipped), {differing} differ")
     return 1 if differing else 0
 
 

@@ -177,7 +177,9 @@ def key_latency(display, presses=LatencyPresses):
     window = int(display.window)
 
     def pixels():
-        image = x.XGetImage(dpy, window, 0, 0, 640, 480, 0xFFFFFFFF, 2)  # ZPixmap
+        # The first slot of player 1's inventory and its selection frame, at scale 1; a small
+        # grab keeps each look short.
+        image = x.XGetImage(dpy, window, 32, 248, 96, 96, 0xFFFFFFFF, 2)  # ZPixmap
         if not image:
             return b""
         img = ctypes.cast(image, ctypes.POINTER(XImage)).contents

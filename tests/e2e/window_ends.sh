@@ -1,6 +1,7 @@
 # The window's ends, on a virtual X display: closing it as a window manager does, SIGTERM and
 # SIGINT each end the program with status 0, also right behind a storm of Alt+Enter presses;
-# a --scale too large for the screen is refused with the largest that fits; a fatal stop
+# a --scale too large for the screen is refused with the largest that fits; the window asks
+# to be no smaller than 640 x 480; a fatal stop
 # shows its text in a message box and ends with status 1 once the box is closed. Without
 # Xvfb the test reports itself skipped.
 source "$(dirname "$0")/common.bash"
@@ -53,6 +54,8 @@ window_checks() {
     sleep 0.05
   done
   python3 "$window_py" icon 64 || fail "the window shows no 64 x 64 icon"
+  # Smaller than 640 x 480 the picture would be cropped: the window asks not to be.
+  python3 "$window_py" min-size 640 480 || fail "the window does not ask to stay at least 640 x 480"
   python3 "$window_py" close
   await_end "$pid" "closing the window"
   [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status, not 0"
