@@ -3,6 +3,9 @@
 #
 #   tools/record_sweep.sh [SNORVELS [SECONDS]]      (default build/snorvels, 10 s of sweep)
 #   RECORDING=FILE tools/record_sweep.sh ...       also keeps what it recorded
+#   DRIVER=disk tools/record_sweep.sh ...          SDL's disk driver instead, whose clock runs
+#                                                  about 5 % fast: the file holds exactly
+#                                                  the samples the speaker gave it
 #
 # Starts a private PulseAudio server with a null sink (its clock is the system's, so it plays
 # at the true rate), a virtual X display, and the program with SDL's pulseaudio driver. It
@@ -127,16 +130,19 @@ print("  and %d threads that never woke" % quiet)
 PY
 }
 
-SDL_AUDIODRIVER=pulseaudio "$snorvels" --seed $seed > "$work/window.log" 2>&1 &
+driver=${DRIVER:-pulseaudio}
+SDL_AUDIODRIVER=$driver SDL_DISKAUDIOFILE=$work/sound.raw "$snorvels" --seed $seed > "$work/window.log" 2>&1 &
 pid=$!
 started+=($pid)
 xdotool search --sync --name 'SNORVELS 3' > /dev/null
 sleep 1
 measure "title screen, no tone yet" 5
 
-parecord --raw --format=float32le --rate=44100 --channels=1 -d record.monitor > "$work/sound.raw" &
-started+=($!)
-recorder=$!
+if [ "$driver" = pulseaudio ]; then
+  parecord --raw --format=float32le --rate=44100 --channels=1 -d record.monitor > "$work/sound.raw" &
+  started+=($!)
+  recorder=$!
+fi
 sleep 0.5
 for line in "${options[@]}" "${walk[@]}"; do press "$line"; done
 press "${strikes[0]}"
@@ -147,8 +153,10 @@ measure "the game, silent longer (device closed)" 4
 for line in "${strikes[@]:1}"; do press "$line"; done
 sleep 1
 measure "the winner's sweep" "$seconds"
-kill -INT "$recorder"
-wait "$recorder" 2> /dev/null || true
+if [ "$driver" = pulseaudio ]; then
+  kill -INT "$recorder"
+  wait "$recorder" 2> /dev/null || true
+fi
 press ENTER
 press ENTER
 
