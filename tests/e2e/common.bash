@@ -66,3 +66,18 @@ lone_snorvels() {
   fi
   SNORVELS_DATA= XDG_DATA_HOME="$lone/data-home" XDG_DATA_DIRS="$lone/data-dirs" "$lone/bin/snorvels" "$@"
 }
+
+# Starts an X server of the test's own (Xvfb) and points DISPLAY at it; sets xvfb to its pid,
+# for the test to end it.
+start_xvfb() {
+  exec 3> "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 1 $((patience * 20))); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=:$(cat "$work/display")
+}

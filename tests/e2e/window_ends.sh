@@ -21,16 +21,7 @@ end_window_leftovers() {
 trap end_window_leftovers EXIT
 
 window_checks() {
-  exec 3> "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 1 $((patience * 20))); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=:$(cat "$work/display")
+  start_xvfb
 
   window_py=$(dirname "$0")/x_window.py
 

@@ -7,46 +7,8 @@
 #   python3 x_window.py box              succeeds once a dialog stands over the window
 #   python3 x_window.py close-box        asks that dialog to close
 import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                         ctypes.POINTER(ctypes.c_uint)]
-x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
 
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-class Event(ctypes.Union):
-    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit(2)
-
-def find(window, title):
-    name = ctypes.c_char_p()
-    if x.XFetchName(display, window, ctypes.byref(name)) and name.value == title:
-        return window
-    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    if x.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
-                    ctypes.byref(count)):
-        for i in range(count.value):
-            found = find(children[i], title)
-            if found:
-                return found
-    return 0
+from x_display import close, display, find, keycode, press, x
 
 # A dialog over the window: a top-level window transient for it (a message box).
 def dialog_over(window):
@@ -92,28 +54,7 @@ if sys.argv[1:2] == ["min-size"]:
     sys.exit(0 if got and hints.flags & PMinSize and (hints.min_width, hints.min_height) ==
              (int(sys.argv[2]), int(sys.argv[3])) else 1)
 if sys.argv[1:2] == ["alt-enter"]:
-    # Presses Alt+Enter that many times through the XTest extension, as a keyboard would,
-    # with the window focused; then leaves them queued for the program.
-    xtst = ctypes.CDLL("libXtst.so.6")
-    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x.XKeysymToKeycode.restype = ctypes.c_ubyte
-    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
-    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XSetInputFocus(display, window, 2, 0)  # RevertToParent, CurrentTime
-    alt, enter = x.XKeysymToKeycode(display, 0xFFE9), x.XKeysymToKeycode(display, 0xFF0D)
-    xtst.XTestFakeKeyEvent(display, alt, 1, 0)
-    for _ in range(int(sys.argv[2])):
-        xtst.XTestFakeKeyEvent(display, enter, 1, 0)
-        xtst.XTestFakeKeyEvent(display, enter, 0, 0)
-    xtst.XTestFakeKeyEvent(display, alt, 0, 0)
-    x.XSync(display, 0)
+    # Leaves the presses queued for the program.
+    press(window, [keycode(0xFF0D)] * int(sys.argv[2]), held=[keycode(0xFFE9)])
 if sys.argv[1:] in (["close"], ["close-box"]):
-    event = Event()
-    event.message.type = 33  # ClientMessage
-    event.message.window = window
-    event.message.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.message.format = 32
-    event.message.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x.XFlush(display)
+    close(window)
