@@ -57,12 +57,12 @@ start() {  # start LOG ARGS...: a window program in the background; sets started
 }
 
 await_port() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 400); do
     port=$(sed -n 's/^listening on port //p' "$work/$1.out" 2>/dev/null)
     [ -n "$port" ] && return
     sleep 0.05
   done
-  echo "the host did not listen" >&2
+  echo "the host did not listen: $(cat "$work/$1.err")" >&2
   exit 1
 }
 
