@@ -23,7 +23,8 @@ constexpr double MaxSkipSeconds = 0.005;
 constexpr double MaxSkipShare = 0.1;
 // A tone whose moment passed longer ago than this when the device comes to it starts where
 // the stream should be by then, not at its beginning; so does a sound after one that the
-// device stalled in.
+// device stalled in. The first sound of a device just opened or let go plays whole however
+// late it is: the device was slow to start, and the sound is all the player asked to hear.
 constexpr double StaleStartSeconds = 0.25;
 // How late the program may queue a tone of a sound for it still to follow the tone before.
 constexpr double BridgedSeconds = 0.25;
@@ -45,6 +46,7 @@ void ToneStream::StartDevice(int sampleRate) {
   pulled_ = 0;
   playing_ = false;
   resumeAt_ = -1;
+  freshDevice_ = true;
 }
 
 double ToneStream::Due(std::int64_t n) const { return pace_.Clock(n) - MarginSeconds; }
@@ -75,6 +77,7 @@ void ToneStream::Fill(float* samples, int count, double now) {
 
 void ToneStream::StartRun(std::int64_t n, double at, double lag) {
   playing_ = true;
+  freshDevice_ = false;
   runSample_ = n;
   runStart_ = at;
   runLag_ = lag;
@@ -99,8 +102,8 @@ float ToneStream::Next(std::int64_t n) {
         const double due = Due(n);
         const double lag = start - due;
         if (lag > 0) return 0.0f;
-        if (lag < -StaleStartSeconds) {
-          // Far too late (the device took long to open): what is past is not played.
+        if (lag < -StaleStartSeconds && !freshDevice_) {
+          // Far too late (the device stalled): what is past is not played.
           StartRun(n, due, 0);
         } else {
           StartRun(n, start, lag);

@@ -72,6 +72,8 @@ class ToneStream {
   double runLag_ = 0;
   // Where the sound playing now began in the run.
   double soundStart_ = 0;
+  // No run has started since the device started anew: its first sound plays whole.
+  bool freshDevice_ = true;
   // A silence that ends at this sample, not at the next tone's moment (-1: none).
   std::int64_t resumeAt_ = -1;
   double phase_ = 0;

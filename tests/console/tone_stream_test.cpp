@@ -422,3 +422,22 @@ INSTANTIATE_TEST_SUITE_P(SlowAndFast, DriftTest, testing::Values(Drift{0.96}, Dr
                          });
 
 }  // namespace
+
+// A device that takes long to open (or to start again after it was held) still plays the
+// sound it was opened for, whole and at once; only a device that stalls mid-game loses what
+// it missed.
+TEST(ToneStreamStart, ADeviceOpenedLateStillPlaysItsFirstSoundWhole) {
+  for (const double openedAfter : {0.0, 0.2, 1.2}) {
+    SCOPED_TRACE(openedAfter);
+    ToneStream stream(Rate);
+    const double tone = SweepTick / TicksPerSecond;
+    for (int k = 0; k < 10; ++k) stream.Add(k * tone, tone, 100.0 * (k + 1), k == 0);
+    int sounding = 0;
+    std::vector<float> samples(Buffer);
+    for (int pull = 0; pull < 40; ++pull) {
+      stream.Fill(samples.data(), Buffer, openedAfter + pull * Buffer / double(Rate));
+      sounding += static_cast<int>(std::count_if(samples.begin(), samples.end(), [](float s) { return s != 0; }));
+    }
+    EXPECT_NEAR(sounding, 2424, 1) << "the whole sweep";
+  }
+}
