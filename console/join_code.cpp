@@ -94,4 +94,50 @@ Mac HostAnswer(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonc
 
 bool SameAnswer(const Mac& a, const Mac& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
 
+SessionKey SessionKeyOf(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonce) {
+  constexpr std::string_view label = "snorvels session";
+  std::vector<std::uint8_t> text(label.begin(), label.end());
+  text.insert(text.end(), hostNonce.begin(), hostNonce.end());
+  text.insert(text.end(), peerNonce.begin(), peerNonce.end());
+  SessionKey session{};
+  crypto_generichash(session.data(), session.size(), text.data(), text.size(), key.data(), key.size());
+  return session;
+}
+
+namespace {
+
+// The way and the header's sequence number: unique for every message of a session.
+std::array<std::uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> NonceOf(bool fromHost, const std::uint8_t* header) {
+  std::array<std::uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> nonce{};
+  nonce[0] = fromHost ? 1 : 2;
+  for (int i = 0; i < 4; ++i) nonce[4 + i] = header[2 + i];
+  return nonce;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Seal(const SessionKey& key, bool fromHost, const std::vector<std::uint8_t>& message) {
+  static_assert(crypto_aead_chacha20poly1305_ietf_ABYTES == SealBytes);
+  std::vector<std::uint8_t> sealed(message.begin(), message.begin() + HeaderBytes);
+  sealed.resize(message.size() + SealBytes);
+  unsigned long long length = 0;
+  const auto nonce = NonceOf(fromHost, message.data());
+  crypto_aead_chacha20poly1305_ietf_encrypt(sealed.data() + HeaderBytes, &length, message.data() + HeaderBytes,
+                                            message.size() - HeaderBytes, message.data(), HeaderBytes, nullptr,
+                                            nonce.data(), key.data());
+  return sealed;
+}
+
+bool Unseal(const SessionKey& key, bool fromHost, const std::uint8_t* data, std::size_t size,
+            std::vector<std::uint8_t>& message) {
+  if (size < HeaderBytes + SealBytes) return false;
+  message.assign(data, data + HeaderBytes);
+  message.resize(size - SealBytes);
+  unsigned long long length = 0;
+  const auto nonce = NonceOf(fromHost, data);
+  return crypto_aead_chacha20poly1305_ietf_decrypt(message.data() + HeaderBytes, &length, nullptr, data + HeaderBytes,
+                                                   size - HeaderBytes, data, HeaderBytes, nonce.data(),
+                                                   key.data()) == 0;
+}
+
 }  // namespace console::net

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/net_message.h"
 
@@ -40,5 +41,18 @@ Mac PeerAnswer(const CodeKey& key, Role role, const Nonce& hostNonce, const Nonc
 Mac HostAnswer(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonce);
 // Compares in constant time.
 bool SameAnswer(const Mac& a, const Mac& b);
+
+// Once both have answered, every message is sealed (ChaCha20-Poly1305) under a key of the
+// session, made from the code's key and both challenges: nobody without the code can read
+// the screen or the keys, nor slip in, change or replay a message. A sealed message keeps
+// its header in clear, bound to the sealed rest, and its sequence number is the nonce, one
+// run for each way, so no nonce is used twice under one key.
+using SessionKey = std::array<std::uint8_t, 32>;
+SessionKey SessionKeyOf(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonce);
+constexpr std::size_t SealBytes = 16;
+std::vector<std::uint8_t> Seal(const SessionKey& key, bool fromHost, const std::vector<std::uint8_t>& message);
+// False when the bytes are not a message sealed under the key that way.
+bool Unseal(const SessionKey& key, bool fromHost, const std::uint8_t* data, std::size_t size,
+            std::vector<std::uint8_t>& message);
 
 }  // namespace console::net

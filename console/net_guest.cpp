@@ -44,6 +44,8 @@ struct NetGuest::Inside {
   Nonce challenge{};      // ours, for the host to answer
   Nonce hostChallenge{};  // the host's, which we answer
   CodeKey key{};
+  bool sealed = false;  // from the host's Welcome on, both ways
+  SessionKey session{};
   enum class Stage { Connecting, Proving, In, Over } stage = Stage::Connecting;
   std::uint32_t nextIn = 0;
   std::uint32_t nextOut = 0;
@@ -62,7 +64,10 @@ struct NetGuest::Inside {
   void Run();
   void Handle(const ENetEvent& event);
   void Received(const std::uint8_t* data, std::size_t size);
-  void Send(const Message& message) { SendBytes(peer, Encode(message, nextOut++)); }
+  void Send(const Message& message) {
+    const std::vector<std::uint8_t> bytes = Encode(message, nextOut++);
+    SendBytes(peer, sealed ? Seal(session, false, bytes) : bytes);
+  }
   void End(std::string why, bool fault);
   template <typename Change>
   void Publish(Change change) {
@@ -240,6 +245,15 @@ void NetGuest::Inside::End(std::string why, bool fault) {
 
 void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
   if (stage == Stage::Over) return;
+  std::vector<std::uint8_t> opened;
+  if (sealed) {
+    if (!Unseal(session, true, data, size, opened)) {
+      End("the host's message was not sealed under the session's key; leaving", true);
+      return;
+    }
+    data = opened.data();
+    size = opened.size();
+  }
   Decoded decoded;
   std::string error;
   if (!Decode(data, size, MaxHostMessageBytes, decoded, error)) {
@@ -282,8 +296,10 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
       End("the host could not show that it knows the join code; leaving", true);
       return;
     }
-    // In; we count as joined once the whole screen is here, which comes next.
+    // In; we count as joined once the whole screen is here, which comes next, sealed.
     stage = Stage::In;
+    session = SessionKeyOf(key, hostChallenge, challenge);
+    sealed = true;
     return;
   }
   if (const Frame* frame = std::get_if<Frame>(&message)) {

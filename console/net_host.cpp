@@ -59,6 +59,8 @@ struct Peer {
   std::uint32_t nextIn = 0;
   std::uint32_t nextOut = 0;
   int openLines = 0;  // script lines sent by the guest and not yet reported done
+  bool sealed = false;  // from the Welcome on, both ways
+  SessionKey session{};
   double since = 0;
   std::string address;
 };
@@ -113,6 +115,7 @@ struct NetHost::Inside {
   void Drop(ENetPeer* peer, Peer& state, const std::string& why);
   void Gone(ENetPeer* peer);
   void Send(ENetPeer* peer, Peer& state, const Message& message);
+  void SendSealed(ENetPeer* peer, const Peer& state, const std::vector<std::uint8_t>& bytes);
   void SendToAll(const Message& message);
   void SendOffers();
   void EndSlowProofs();
@@ -276,6 +279,20 @@ void NetHost::Inside::Connected(ENetPeer* peer) {
 
 void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* data, std::size_t size) {
   if (state.stage == Peer::Stage::Leaving) return;
+  std::vector<std::uint8_t> opened;
+  if (state.sealed) {
+    if (size > MaxGuestMessageBytes + SealBytes) {
+      Drop(peer, state, "a message of " + std::to_string(size) + " bytes, more than " +
+                            std::to_string(MaxGuestMessageBytes));
+      return;
+    }
+    if (!Unseal(state.session, false, data, size, opened)) {
+      Drop(peer, state, "a message not sealed under the session's key");
+      return;
+    }
+    data = opened.data();
+    size = opened.size();
+  }
   Decoded decoded;
   std::string error;
   if (!Decode(data, size, MaxGuestMessageBytes, decoded, error)) {
@@ -348,6 +365,8 @@ void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
     Refuse(peer, state, full);
   } else {
     Send(peer, state, Welcome{HostAnswer(key, state.challenge, join.nonce)});
+    state.session = SessionKeyOf(key, state.challenge, join.nonce);
+    state.sealed = true;
     Admit(peer, state, join.role);
   }
 }
@@ -413,14 +432,18 @@ int NetHost::Inside::Watchers() const {
 }
 
 void NetHost::Inside::Send(ENetPeer* peer, Peer& state, const Message& message) {
-  SendBytes(peer, Encode(message, state.nextOut++));
+  SendSealed(peer, state, Encode(message, state.nextOut++));
+}
+
+void NetHost::Inside::SendSealed(ENetPeer* peer, const Peer& state, const std::vector<std::uint8_t>& bytes) {
+  SendBytes(peer, state.sealed ? Seal(state.session, true, bytes) : bytes);
 }
 
 void NetHost::Inside::SendToAll(const Message& message) {
   const std::vector<std::uint8_t> bytes = Encode(message, 0);
   for (auto& [peer, state] : peers) {
     if (state.stage == Peer::Stage::Guest || state.stage == Peer::Stage::Watcher) {
-      SendBytes(peer, WithSequence(bytes, state.nextOut++));
+      SendSealed(peer, state, WithSequence(bytes, state.nextOut++));
     }
   }
 }

@@ -6,7 +6,9 @@
 // lists a count and their items. Each side numbers its messages 0, 1, 2 ... so a message
 // that arrives out of turn shows. Decoding checks every length, count and range and takes
 // nothing it cannot account for: a message that is short, long, of another version or of
-// an unknown type is refused with the reason, and its sender is dropped.
+// an unknown type is refused with the reason, and its sender is dropped. After the proof of
+// the join code every message travels sealed (console/join_code.h); these are the messages
+// as they are before sealing and after opening.
 #pragma once
 
 #include <array>

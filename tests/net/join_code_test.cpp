@@ -81,3 +81,32 @@ TEST(WrongCodeBar, FiveWrongCodesBarAnAddressForAMinute) {
   bar.RightCode(other);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(bar.WrongCode(other, 71));
 }
+
+TEST(JoinCode, SealedMessagesOpenOnlyUnderTheirKeyTheirWayAndUnchanged) {
+  Salt salt;
+  Nonce host, peer;
+  FillRandom(salt);
+  FillRandom(host);
+  FillRandom(peer);
+  const CodeKey code = KeyOfCode("K7MQ2X9RTB4W", salt);
+  const SessionKey session = SessionKeyOf(code, host, peer);
+  const std::vector<std::uint8_t> message = Encode(Keys{{"W", "a"}}, 3);
+  const std::vector<std::uint8_t> sealed = Seal(session, false, message);
+  ASSERT_EQ(sealed.size(), message.size() + SealBytes);
+  std::vector<std::uint8_t> opened;
+  ASSERT_TRUE(Unseal(session, false, sealed.data(), sealed.size(), opened));
+  EXPECT_EQ(opened, message);
+
+  EXPECT_FALSE(Unseal(session, true, sealed.data(), sealed.size(), opened)) << "the other way";
+  Nonce otherPeer = peer;
+  otherPeer[0] ^= 1;
+  const SessionKey other = SessionKeyOf(code, host, otherPeer);
+  EXPECT_FALSE(Unseal(other, false, sealed.data(), sealed.size(), opened)) << "another session";
+  for (std::size_t i = 0; i < sealed.size(); ++i) {
+    std::vector<std::uint8_t> changed = sealed;
+    changed[i] ^= 0x20;
+    EXPECT_FALSE(Unseal(session, false, changed.data(), changed.size(), opened)) << "byte " << i << " changed";
+  }
+  EXPECT_FALSE(Unseal(session, false, sealed.data(), sealed.size() - 1, opened));
+  EXPECT_FALSE(Unseal(session, false, sealed.data(), HeaderBytes + SealBytes - 1, opened));
+}

@@ -177,10 +177,10 @@ class RawClient {
     enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(client_);
   }
-  // Services the connection until the host drops it; true when it did.
-  bool Dropped() {
+  // Services the connection until the host drops it (or `seconds` pass); true when it did.
+  bool Dropped(double seconds = Patience) {
     ENetEvent event;
-    for (const double end = Seconds() + Patience; Seconds() < end && connected_;) {
+    for (const double end = Seconds() + seconds; Seconds() < end && connected_;) {
       if (enet_host_service(client_, &event, 50) > 0) Note(event);
     }
     return !connected_;
@@ -273,4 +273,39 @@ TEST_F(Session, AGuestThatSendsLinesWithoutWaitingIsDropped) {
   }
   EXPECT_EQ(news.why, "the host dropped us for a message it could not take");
   EXPECT_FALSE(host.GuestPresent());
+}
+
+// A client that proves the code as a guest does, then sends what it likes.
+TEST_F(Session, AfterTheProofOnlyMessagesSealedUnderTheSessionCount) {
+  const auto prove = [&](RawClient& raw) {
+    for (const double end = Seconds() + Patience; Seconds() < end && raw.received.empty();) raw.Dropped(0.05);
+    Decoded hello;
+    std::string error;
+    EXPECT_TRUE(Decode(raw.received[0].data(), raw.received[0].size(), MaxHostMessageBytes, hello, error)) << error;
+    const Hello& h = std::get<Hello>(hello.message);
+    Nonce mine;
+    FillRandom(mine);
+    const CodeKey key = KeyOfCode(Code, h.salt);
+    raw.Send(Encode(Join{Role::Guest, mine, PeerAnswer(key, Role::Guest, h.nonce, mine)}, 0));
+    return SessionKeyOf(key, h.nonce, mine);
+  };
+  {
+    RawClient raw(host.Port());
+    const SessionKey session = prove(raw);
+    EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Arrived);
+    raw.Send(Seal(session, false, Encode(Keys{{"d"}}, 1)));
+    EXPECT_EQ(NextEvent().keys, std::vector<std::string>{"d"});
+    // The same message again: a replay.
+    raw.Send(Seal(session, false, Encode(Keys{{"d"}}, 1)));
+    EXPECT_TRUE(raw.Dropped());
+    EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Left);
+  }
+  {
+    RawClient raw(host.Port());
+    prove(raw);
+    EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Arrived);
+    raw.Send(Encode(Keys{{"d"}}, 1));  // in clear
+    EXPECT_TRUE(raw.Dropped());
+    EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Left);
+  }
 }
