@@ -1,11 +1,12 @@
 # Two watchers over the loopback address: they see the host's screen when they join and
 # every change after, while a guest plays; a watcher's wait is in real seconds, and what a
-# watcher sends is only waits and shots.
+# watcher sends is only waits and shots. The watchers' second shot comes 8 real seconds
+# after they joined, long after the guest (a second or so) has played and left.
 source "$(dirname "$0")/network.bash"
 
 start_host host "${into_game[@]}" "shot $work/before.png" "serve" "shot $work/after.png" "serve"
 for watcher in one two; do
-  start_peer "$watcher" --watch -- "wait 0.5" "shot $work/$watcher-before.png" "wait 6" "shot $work/$watcher-after.png"
+  start_peer "$watcher" --watch -- "wait 0.5" "shot $work/$watcher-before.png" "wait 8" "shot $work/$watcher-after.png"
   watchers+=("$peer_pid")
 done
 await_line "$work/host.err" "a watcher joined from" 2
