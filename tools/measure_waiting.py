@@ -269,6 +269,7 @@ def main():
 
     # The idle game with the default steps: a second run straight into the game.
     display = Display()
+    env["DISPLAY"] = display.name
     game = subprocess.Popen([snorvels, "--scale", "1", "--seed", str(SEED)], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
