@@ -1,14 +1,20 @@
 // Gamepads on the SDL window, with SDL's virtual controllers under the dummy video driver:
 // controllers plugged in and pulled out while the program runs, their buttons and stick
 // arriving as their player's keys, the rumble, and a game played from a pad alone.
+//
+// These tests run on a machine that may be loaded: any poll can come late by a second. So
+// they wait for what SDL shows the console has taken in, not for spans of real time, and
+// they bound timings on the console's clock from readings taken before the pad acts.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -26,6 +32,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a test waits for what must come. Only a broken program takes so long.
+constexpr double PatienceSeconds = 10;
 
 // A controller as SDL's virtual joystick API makes one: every button and axis of SDL's
 // standard controller, so SDL maps it like a real pad; it notes the rumbles asked of it.
@@ -55,6 +64,17 @@ class VirtualPad {
   VirtualPad& operator=(const VirtualPad&) = delete;
 
   bool attached() const { return joystick_ != nullptr; }
+  // The controller the console opened for the pad; null until it has taken the pad in.
+  SDL_GameController* Controller() const { return SDL_GameControllerFromInstanceID(id_); }
+  // What SDL has read from the pad by now. A key poll hands the console every event of the
+  // readings SDL makes in it, so once a poll has shown a change here, the console has it.
+  bool Shows(SDL_GameControllerButton button, bool down) const {
+    return Controller() != nullptr && (SDL_GameControllerGetButton(Controller(), button) == 1) == down;
+  }
+  bool ShowsStick(Sint16 x, Sint16 y) const {
+    return Controller() != nullptr && SDL_GameControllerGetAxis(Controller(), SDL_CONTROLLER_AXIS_LEFTX) == x &&
+           SDL_GameControllerGetAxis(Controller(), SDL_CONTROLLER_AXIS_LEFTY) == y;
+  }
   void Button(SDL_GameControllerButton button, bool down) {
     SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
   }
@@ -83,23 +103,29 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Every key the console delivers within `seconds` of real time.
-std::vector<std::string> KeysWithin(double seconds) {
-  std::vector<std::string> keys;
-  for (const auto start = Clock::now(); SecondsSince(start) < seconds;) {
-    std::string key = console::PollKey();
-    if (!key.empty()) keys.push_back(std::move(key));
-  }
-  return keys;
-}
-
-// The next key, or "" when none comes within `seconds`.
-std::string NextKey(double seconds = 1.0) {
+// The next key, or "" when none comes within `seconds` (a short span, for a key that must
+// not come, finds nothing on a loaded machine too).
+std::string NextKey(double seconds = PatienceSeconds) {
   for (const auto start = Clock::now(); SecondsSince(start) < seconds;) {
     std::string key = console::PollKey();
     if (!key.empty()) return key;
   }
   return "";
+}
+
+// Polls until `taken` holds after a poll, then until the keyboard buffer is empty: every key
+// typed meanwhile. A key typed for an event comes out at the poll after the one that took it.
+std::vector<std::string> KeysUntil(const std::function<bool()>& taken, const char* what) {
+  std::vector<std::string> keys;
+  bool done = false;
+  for (const auto start = Clock::now(); !done && SecondsSince(start) < PatienceSeconds;) {
+    std::string key = console::PollKey();
+    if (!key.empty()) keys.push_back(std::move(key));
+    done = taken();
+  }
+  EXPECT_TRUE(done) << "the console never took in " << what;
+  for (std::string key = console::PollKey(); !key.empty(); key = console::PollKey()) keys.push_back(std::move(key));
+  return keys;
 }
 
 // A key table whose pads type the game's keys, on the SDL window under the dummy drivers.
@@ -134,21 +160,23 @@ class SdlPads : public testing::Test {
     console::SetPadMode(console::PadMode::Play);
   }
 
-  // Plugs a pad in and lets the console take it in.
+  // Plugs a pad in and waits for the console to take it in.
   VirtualPad& PlugIn() {
     pads_.push_back(std::make_unique<VirtualPad>());
-    EXPECT_TRUE(pads_.back()->attached()) << SDL_GetError();
-    KeysWithin(0.05);
-    return *pads_.back();
+    VirtualPad& pad = *pads_.back();
+    EXPECT_TRUE(pad.attached()) << SDL_GetError();
+    KeysUntil([&] { return pad.Controller() != nullptr; }, "the pad plugged in");
+    return pad;
   }
 
-  // A press and release; the key it typed, "" for none.
+  // A press and release, each waited for; the key it typed, "" for none.
   static std::string Tap(VirtualPad& pad, SDL_GameControllerButton button) {
     pad.Button(button, true);
-    std::string key = NextKey(0.15);
+    std::vector<std::string> keys = KeysUntil([&] { return pad.Shows(button, true); }, "the press");
     pad.Button(button, false);
-    KeysWithin(0.02);
-    return key;
+    const std::vector<std::string> late = KeysUntil([&] { return pad.Shows(button, false); }, "the release");
+    keys.insert(keys.end(), late.begin(), late.end());  // a held direction's repeats, on a slow poll
+    return keys.empty() ? "" : keys.front();
   }
 
   std::unique_ptr<console::Backend> window_;
@@ -187,14 +215,30 @@ TEST_F(SdlPads, TheFirstPadTypesPlayerTwosKeys) {
 TEST_F(SdlPads, TheStickHasADeadZoneAndRepeatsAHeldDirection) {
   VirtualPad& pad = PlugIn();
   pad.Stick(6000, -6000);  // a resting thumb
-  EXPECT_EQ(NextKey(0.2), "");
+  EXPECT_TRUE(KeysUntil([&] { return pad.ShowsStick(6000, -6000); }, "the resting thumb").empty());
+
+  // Held for at least 0.75 s on the console's clock, and until it has repeated once.
+  const double movedBy = console::ClockSeconds();
   pad.Stick(30000, 2000);
-  const std::vector<std::string> held = KeysWithin(0.75);
+  std::vector<std::string> held;
+  double secondKeyAfter = 0, heldFor = 0;
+  for (const auto start = Clock::now(); (held.size() < 2 || heldFor < 0.75) && SecondsSince(start) < PatienceSeconds;) {
+    std::string key = console::PollKey();
+    heldFor = console::ClockSeconds() - movedBy;
+    if (key.empty()) continue;
+    held.push_back(std::move(key));
+    if (held.size() == 2) secondKeyAfter = heldFor;
+  }
   pad.Stick(0, 0);
-  ASSERT_GE(held.size(), 2u) << "pressed at once, then repeated after the delay";
-  EXPECT_LE(held.size(), 6u) << "at most 1 + 0.35 s / 0.125 s repeats, give or take a poll";
+  ASSERT_GE(held.size(), 2u) << "pressed at once, then repeated";
+  EXPECT_GE(secondKeyAfter, console::PadRepeatDelay) << "the first repeat waits for the delay";
+  // The k-th repeat is due no sooner than the delay and k - 1 intervals after the move.
+  const double repeatsDue = std::floor((heldFor - console::PadRepeatDelay) / console::PadRepeatInterval + 1e-6) + 1;
+  EXPECT_LE(static_cast<double>(held.size()), 1 + repeatsDue) << "no faster than the repeat rate in " << heldFor << " s";
   for (const std::string& key : held) EXPECT_EQ(key, ExtendedKey(console::ScanRight));
-  KeysWithin(0.02);
+  for (const std::string& key : KeysUntil([&] { return pad.ShowsStick(0, 0); }, "the centred stick")) {
+    EXPECT_EQ(key, ExtendedKey(console::ScanRight)) << "a repeat typed before the stick was centred";
+  }
   EXPECT_EQ(NextKey(0.6), "") << "a centred stick stops repeating";
   pad.Stick(0, -32768);
   EXPECT_EQ(NextKey(), ExtendedKey(console::ScanUp));
@@ -215,13 +259,13 @@ TEST_F(SdlPads, TheSecondPadPlaysPlayerOneAndTheFlagSwapsThem) {
 TEST_F(SdlPads, BackHeldASecondIsEscapeOnTheConsoleClockATapIsNothing) {
   VirtualPad& pad = PlugIn();
   EXPECT_EQ(Tap(pad, SDL_CONTROLLER_BUTTON_BACK), "");
+  // Read before the press, so however late the console takes it, the hold is no shorter.
+  const double pressedBy = console::ClockSeconds();
   pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
-  KeysWithin(0.02);
-  const double pressed = console::ClockSeconds();
-  const std::string key = NextKey(2.0);
+  const std::string key = NextKey();
   const double typed = console::ClockSeconds();
   EXPECT_EQ(key, "\x1b");
-  EXPECT_GE(typed - pressed, console::PadHoldSeconds - 0.03);
+  EXPECT_GE(typed - pressedBy, console::PadHoldSeconds - 1e-6);
   EXPECT_EQ(NextKey(0.5), "") << "one escape per hold";
   pad.Button(SDL_CONTROLLER_BUTTON_BACK, false);
 }
@@ -239,17 +283,16 @@ TEST_F(SdlPads, OnTheWaitsAnyButtonIsAKeyOnTheOptionsStartIsEnter) {
 TEST_F(SdlPads, ARumbleGoesToThePadOfThePlayerWhoLostLives) {
   VirtualPad& player2 = PlugIn();
   VirtualPad& player1 = PlugIn();
-  console::RumblePad(1);
-  KeysWithin(0.05);
+  console::RumblePad(1);  // SDL hands a virtual pad its rumble in the call
   EXPECT_EQ(player1.rumbles, 1);
   EXPECT_EQ(player2.rumbles, 0);
 }
 
 namespace {
 
-// Runs passes of the game loop until the condition holds or a second has gone by.
+// Runs passes of the game loop until the condition holds (false when it never does).
 bool PassUntil(const std::function<bool()>& condition) {
-  for (const auto start = Clock::now(); SecondsSince(start) < 1.0;) {
+  for (const auto start = Clock::now(); SecondsSince(start) < PatienceSeconds;) {
     if (!RunGamePass()) return false;
     if (condition()) return true;
   }
@@ -302,13 +345,33 @@ TEST_F(SdlPads, PlayerTwoPlaysFromThePadAloneAndAPadPulledOutMidGameChangesNothi
   pad1.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   EXPECT_TRUE(PassUntil([&] { return world.players[1].position == At(2, 1, 3); }));
   pad1.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
-  // Pulled out with Back held: its second would have ended the game.
-  pad2.Button(SDL_CONTROLLER_BUTTON_BACK, true);
-  for (const auto start = Clock::now(); SecondsSince(start) < 0.3;) ASSERT_TRUE(RunGamePass());
-  pad2.Detach();
+  // Pulled out with Back held, and the hold's second over before the console looks again:
+  // the removal and the due escape reach it at one poll, and the game goes on. Should the
+  // machine stall for the whole second before the pull, the escape was rightly typed; the
+  // pull is then tried again with another pad.
   const Player before = blanko;
   const PlayerStatus statusBefore = blankoPlay;
-  for (const auto start = Clock::now(); SecondsSince(start) < 1.2;) ASSERT_TRUE(RunGamePass()) << "the game goes on";
+  bool pulledInTime = false;
+  for (int attempt = 1; attempt <= 3 && !pulledInTime; ++attempt) {
+    VirtualPad& pad = attempt == 1 ? pad2 : PlugIn();
+    const double pressedBy = console::ClockSeconds();
+    pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+    ASSERT_TRUE(PassUntil([&] { return pad.Shows(SDL_CONTROLLER_BUTTON_BACK, true); })) << "Back is held";
+    const double takenBy = console::ClockSeconds();
+    pulledInTime = takenBy - pressedBy < console::PadHoldSeconds;
+    pad.Detach();
+    while (console::ClockSeconds() < takenBy + console::PadHoldSeconds + 0.05) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The escape, had it been typed at the first poll, comes out at the second.
+    for (int pass = 0; pass < 3; ++pass) {
+      const bool goesOn = RunGamePass();
+      if (pulledInTime) {
+        ASSERT_TRUE(goesOn) << "the game goes on";
+      }
+    }
+  }
+  ASSERT_TRUE(pulledInTime) << "the machine stalled for a second at each of three pulls";
   EXPECT_EQ(blanko.position, before.position) << "nothing typed for the pad that went";
   EXPECT_EQ(blankoPlay.inventoryMode, statusBefore.inventoryMode);
   EXPECT_EQ(blankoPlay.selectedRow, statusBefore.selectedRow);
