@@ -1,8 +1,8 @@
 # Exit statuses and messages of the command line.
 source "$(dirname "$0")/common.bash"
 
-"$snorvels" --help | grep -q -- "--headless" || fail "--help lists the flags"
-"$snorvels" -h | grep -q -- "--headless" || fail "-h is --help"
+"$snorvels" --help > "$work/help.txt" && grep -q -- "--headless" "$work/help.txt" || fail "--help lists the flags"
+"$snorvels" -h > "$work/h.txt" && grep -q -- "--headless" "$work/h.txt" || fail "-h is --help"
 version=$(sed -n 's/^project(snorvels VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$("$snorvels" --version)" = "snorvels $version" ] || fail "--version tells the project's version $version"
 

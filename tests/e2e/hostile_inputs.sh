@@ -61,7 +61,9 @@ done
 
 # Memory that runs out ends with status 1 and a message. Under AddressSanitizer a limit on
 # the address space keeps the program from starting at all, so the case is left out there.
-if ldd "$snorvels" | grep -q libasan; then
+# (grep reads all of ldd's lines: with -q it would stop at the first match, and pipefail would
+# then count ldd's broken pipe as no match.)
+if ldd "$snorvels" | grep libasan > /dev/null; then
   echo "hostile inputs: SKIPPED the memory limit, the program is built with AddressSanitizer"
 else
   python3 -c "import sys; sys.stdout.write('d\n' * 30_000_000)" > "$work/lines.txt"

@@ -25,7 +25,7 @@ width, height = struct.unpack(">II", data[16:24])
 sys.exit(0 if data[:8] == b"\x89PNG\r\n\x1a\n" and width == height == int(sys.argv[2]) else 1)
 PY
 done
-zcat "$stage/share/man/man6/snorvels.6.gz" | grep -q '^\.TH SNORVELS 6' || fail "the manual page is not a section 6 page"
+zcat "$stage/share/man/man6/snorvels.6.gz" | grep '^\.TH SNORVELS 6' > /dev/null || fail "the manual page is not a section 6 page"
 
 # Headless from another folder, with nothing in the environment that points at the data.
 mkdir "$work/elsewhere" "$work/empty"
