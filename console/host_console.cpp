@@ -13,7 +13,7 @@ namespace console {
 // is reported by the network within seconds.
 constexpr double ServedLineWaitSeconds = 1;
 
-HostConsole::HostConsole(net::NetHost& net) : net_(net) { detail::remote = this; }
+HostConsole::HostConsole(net::NetHost& net, bool serves) : net_(net), serves_(serves) { detail::remote = this; }
 
 HostConsole::~HostConsole() { detail::remote = nullptr; }
 
@@ -61,21 +61,18 @@ void HostConsole::TakeGuestEvents() {
   for (net::GuestEvent& event : net_.TakeGuestEvents()) {
     switch (event.kind) {
       case net::GuestEvent::Kind::Arrived:
-        guestPlays_ = true;
-        // Whatever the host's own pad of player 2 held is let go.
-        PadGone(GuestPlayer);
-        break;
       case net::GuestEvent::Kind::Left:
-        guestPlays_ = false;
+        guestPlays_ = event.kind == net::GuestEvent::Kind::Arrived;
+        // Whatever player 2's pad held (the host's own, or the guest's) is let go.
         PadGone(GuestPlayer);
-        if (serving_) lines_.push_back(std::move(event));
+        if (serves_) visits_.push_back(std::move(event));
         break;
       case net::GuestEvent::Kind::Keys:
         for (std::string& key : PlayerKeys(event.keys)) PushKey(std::move(key));
         break;
       case net::GuestEvent::Kind::Line:
-        if (serving_) {
-          lines_.push_back(std::move(event));
+        if (serves_) {
+          visits_.push_back(std::move(event));
         } else {
           // Nobody serves: the line's keys count as keys, and it is done at once.
           for (std::string& key : PlayerKeys(event.line.keys)) PushKey(std::move(key));
@@ -88,25 +85,24 @@ void HostConsole::TakeGuestEvents() {
 
 bool HostConsole::AwaitSender(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (TakeGuestEvents(); !guestPlays_ && std::chrono::steady_clock::now() < end; TakeGuestEvents()) {
+  for (TakeGuestEvents(); visits_.empty() && std::chrono::steady_clock::now() < end; TakeGuestEvents()) {
     EndIfStopSignalled();
     net_.AwaitGuestEvent(std::min(ServedLineWaitSeconds, seconds));
   }
-  serving_ = guestPlays_;
-  lines_.clear();
-  return serving_;
+  // A visit begins with the guest's arrival; the serve runs what follows it.
+  if (visits_.empty()) return false;
+  visits_.pop_front();
+  return true;
 }
 
 std::optional<ScriptLine> HostConsole::NextLine() {
   for (;;) {
-    if (!lines_.empty()) {
-      const net::GuestEvent event = std::move(lines_.front());
-      lines_.pop_front();
-      if (event.kind == net::GuestEvent::Kind::Left) {
-        serving_ = false;
-        return std::nullopt;
-      }
-      return HostLine(event.line);
+    if (!visits_.empty()) {
+      const net::GuestEvent event = std::move(visits_.front());
+      visits_.pop_front();
+      if (event.kind == net::GuestEvent::Kind::Left) return std::nullopt;
+      if (event.kind == net::GuestEvent::Kind::Line) return HostLine(event.line);
+      continue;
     }
     EndIfStopSignalled();
     net_.AwaitGuestEvent(ServedLineWaitSeconds);

@@ -324,7 +324,7 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
         return 1;
       }
       std::cout << "listening on port " << host->Port() << "\njoin code: " << code << std::endl;
-      hostConsole.emplace(*host);
+      hostConsole.emplace(*host, !window);
       if (window) window->ShowInTitle("join code " + code);
     }
     if (window) return RunOn(*window, parts, arguments.run);

@@ -4,6 +4,10 @@
 source "$(dirname "$0")/common.bash"
 
 code=K7MQ-2X9R-TB4W
+# Every wait here is for a condition (a line in a process's output, a file written, a run
+# ended), never for a stretch of real time; the limit is generous, for a machine loaded
+# many times over and a build under the sanitizers, as it only counts when a run is stuck.
+patience=120
 started=()
 end_network() {
   for run in "${started[@]}"; do kill -KILL "$run" 2>/dev/null || true; done
@@ -21,9 +25,9 @@ start_host() {
   host_pid=$!
   started+=("$host_pid")
   port=
-  for _ in $(seq 1 200); do
-    port=$(sed -n 's/^listening on port //p' "$work/$name.out")
-    [ -n "$port" ] && grep -q "^join code: $code$" "$work/$name.out" && return
+  for _ in $(seq 1 $((patience * 20))); do
+    port=$(sed -n 's/^listening on port //p' "$work/$name.out" 2>/dev/null)
+    [ -n "$port" ] && grep -q "^join code: $code$" "$work/$name.out" 2>/dev/null && return
     kill -0 "$host_pid" 2>/dev/null || fail "the host ended before it listened: $(cat "$work/$name.err")"
     sleep 0.05
   done
@@ -39,7 +43,7 @@ peer() {
   shift
   printf '%s\n' "$@" > "$work/$name.txt"
   set +e
-  timeout 60 "$snorvels" --headless --script "$work/$name.txt" "$role" "127.0.0.1:$port" --code "$with" \
+  timeout $((patience * 2)) "$snorvels" --headless --script "$work/$name.txt" "$role" "127.0.0.1:$port" --code "$with" \
     --tone-log "$work/$name-tones.log" 2> "$work/$name.err"
   status=$?
   set -e
@@ -72,6 +76,16 @@ await_file() {
     sleep 0.05
   done
   fail "$1 was never written"
+}
+
+# Waits until the picture A has been written the same as B (a watcher shoots again and
+# again until it has seen the host's screen come to rest).
+await_same_picture() {  # await_same_picture A B WHAT
+  for _ in $(seq 1 $((patience * 20))); do
+    cmp -s "$1" "$2" && return
+    sleep 0.05
+  done
+  fail "$3: $(basename "$1") and $(basename "$2") differ"
 }
 
 same_picture() {  # same_picture A B WHAT

@@ -3,15 +3,15 @@
 # that vanishes ends its guest with a message and status 0.
 source "$(dirname "$0")/network.bash"
 
-# Waits of 10 ms keep a guest busy until it is stopped.
+# Waits of 10 ms keep a guest busy until it is stopped, however slowly the test gets to it.
 busy=()
-for _ in $(seq 1 3000); do busy+=("wait 0.01"); done
+for _ in $(seq 1 30000); do busy+=("wait 0.01"); done
 
 start_host host "${into_game[@]}" "serve" "dump $work/after-vanish.json" "shot $work/after-vanish.png" \
   "serve" "dump $work/end.json" "shot $work/end.png"
 start_peer first --join -- "LEFT" "a" "shot $work/first.png" "${busy[@]}"
 await_file "$work/first.png"
-kill -KILL "$peer_pid"
+kill -KILL "$peer_pid" || fail "the first guest ended before it was stopped: $(cat "$work/first.err")"
 await_line "$work/host.err" "the guest at 127.0.0.1:[0-9]* left"
 await_file "$work/after-vanish.json"
 
@@ -31,7 +31,7 @@ start_host lost "${into_game[@]}" "serve"
 start_peer stranded --join -- "LEFT" "shot $work/stranded.png" "${busy[@]}"
 stranded=$peer_pid
 await_file "$work/stranded.png"
-kill -KILL "$host_pid"
+kill -KILL "$host_pid" || fail "the host ended before it was stopped: $(cat "$work/lost.err")"
 await_end "$stranded" "the guest of a vanished host"
 [ "$status" -eq 0 ] || fail "a guest whose host vanished ends with status 0, not $status"
 grep -q "the host has gone; the game is over" "$work/stranded.err" || fail "the guest says so: $(cat "$work/stranded.err")"

@@ -17,7 +17,7 @@ using namespace console::net;
 namespace {
 
 constexpr char Code[] = "K7MQ2X9RTB4W";
-constexpr double Patience = 10;  // seconds: far more than loopback ever needs
+constexpr double Patience = 60;  // seconds: far more than loopback ever needs, even under load
 
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
