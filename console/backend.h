@@ -47,6 +47,10 @@ class Backend {
   // The run is about to end on a fatal stop with this text (UTF-8), already on standard
   // error; a window shows it too, for a player who has no terminal.
   virtual void ShowFatalStop(std::string_view /*text*/) {}
+  // The run is about to end for a reason the player must read (a network game that ended,
+  // a host that would not let us in), already on standard error; a window shows it too and
+  // returns once the player has closed it. `fault`: a failure rather than the game's end.
+  virtual void ShowEndNotice(std::string_view /*text*/, bool /*fault*/) {}
   // Adds a note to the window's title (network play's join code, whom a guest plays with).
   virtual void ShowInTitle(const std::string& /*note*/) {}
   // The program's icon, for a backend with a window.

@@ -17,6 +17,11 @@
 namespace console {
 namespace {
 
+std::string Capitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
 double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -24,6 +29,14 @@ double RealSeconds() {
 int Ended(const net::GuestNews& news) {
   std::cerr << "snorvels: " << news.why << std::endl;
   return news.endedInFault ? 1 : 0;
+}
+
+// A window's player may have no terminal (started from a launcher): the window says why
+// the game ended before it closes.
+int EndedInWindow(Backend& window, const net::GuestNews& news) {
+  const int status = Ended(news);
+  window.ShowEndNotice(Capitalised(news.why) + ".", news.endedInFault);
+  return status;
 }
 
 net::Line LineToSend(const ScriptLine& line) {
@@ -173,8 +186,10 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
   net::NetGuest net([&window] { return window.Now(); }, [&window] { window.Wake(); });
   std::string error;
   if (!net.Join(settings.host, settings.port, settings.code, settings.role, JoinSeconds, error)) {
-    std::cerr << "snorvels: " << error << std::endl;
-    return 1;
+    net::GuestNews refused;
+    refused.ended = refused.endedInFault = true;
+    refused.why = error;
+    return EndedInWindow(window, refused);
   }
   SetGraphicsMode();
   // The guest's pad types keys through the game's own table, as in play; the host makes
@@ -202,7 +217,7 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
       window.QueueTone(tone.start + offset + GuestToneLatency, tone.frequency, tone.ticks, tone.newSound);
       tones.pop_front();
     }
-    if (news.ended) return Ended(news);
+    if (news.ended) return EndedInWindow(window, news);
     // Rests until a key, news from the host, or the moment the next tone is due.
     std::string key = WaitForKeyOr(tones.empty() ? NoDeadline : tones.front().start + offset + GuestToneLatency);
     if (!key.empty() && settings.role == net::Role::Guest) net.SendKeys({std::move(key)});

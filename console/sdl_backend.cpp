@@ -67,6 +67,7 @@ class SdlBackend : public Backend {
   void Wake() override;
   void AtProgramEnd() override;
   void ShowFatalStop(std::string_view text) override;
+  void ShowEndNotice(std::string_view text, bool fault) override;
   void ShowInTitle(const std::string& note) override {
     SDL_SetWindowTitle(window_, (std::string(WindowTitle) + " \u2014 " + note).c_str());
   }
@@ -330,6 +331,12 @@ void SdlBackend::AtProgramEnd() {
 void SdlBackend::ShowFatalStop(std::string_view text) {
   const std::string message(text);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, WindowTitle, message.c_str(), window_);
+}
+
+void SdlBackend::ShowEndNotice(std::string_view text, bool fault) {
+  const std::string message(text);
+  SDL_ShowSimpleMessageBox(fault ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, WindowTitle, message.c_str(),
+                           window_);
 }
 
 void SdlBackend::ShowIcon(const Icon& icon) {

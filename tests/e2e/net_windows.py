@@ -6,9 +6,11 @@
 #   python3 net_windows.py move TITLE X Y          moves it there (windows that overlap hide
 #                                                  each other's pixels)
 #   python3 net_windows.py close TITLE             asks it to close (WM_DELETE_WINDOW)
+#   python3 net_windows.py box TITLE               succeeds once a dialog stands over it
+#   python3 net_windows.py close-box TITLE         asks that dialog to close
 import ctypes, sys
 
-from x_display import close, display, find, keycode, press, x
+from x_display import close, dialog_over, display, find, keycode, press, x
 
 class XImage(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
@@ -18,6 +20,8 @@ class XImage(ctypes.Structure):
 
 command, title = sys.argv[1], sys.argv[2].encode()
 window = find(x.XDefaultRootWindow(display), title, prefix=True)
+if window and command in ("box", "close-box"):
+    window = dialog_over(window)
 if not window:
     sys.exit(1)
 if command == "type":
@@ -37,5 +41,5 @@ elif command == "move":
     x.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
     x.XMoveWindow(display, window, int(sys.argv[3]), int(sys.argv[4]))
     x.XFlush(display)
-elif command == "close":
+elif command in ("close", "close-box"):
     close(window)

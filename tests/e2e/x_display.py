@@ -44,6 +44,18 @@ def find(window, title, prefix=False):
                 return found
     return 0
 
+# A dialog over the window: a top-level window transient for it (a message box).
+def dialog_over(window):
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
+                 ctypes.byref(children), ctypes.byref(count))
+    for i in range(count.value):
+        owner = ctypes.c_ulong()
+        if x.XGetTransientForHint(display, children[i], ctypes.byref(owner)) and owner.value == window:
+            return children[i]
+    return 0
+
 # Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
 def close(window):
     event = Event()

@@ -8,19 +8,7 @@
 #   python3 x_window.py close-box        asks that dialog to close
 import ctypes, sys
 
-from x_display import close, display, find, keycode, press, x
-
-# A dialog over the window: a top-level window transient for it (a message box).
-def dialog_over(window):
-    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
-                 ctypes.byref(children), ctypes.byref(count))
-    for i in range(count.value):
-        owner = ctypes.c_ulong()
-        if x.XGetTransientForHint(display, children[i], ctypes.byref(owner)) and owner.value == window:
-            return children[i]
-    return 0
+from x_display import close, dialog_over, display, find, keycode, press, x
 
 window = find(x.XDefaultRootWindow(display), b"SNORVELS 3 : The Long Chase")
 if window and sys.argv[1:] in (["box"], ["close-box"]):
