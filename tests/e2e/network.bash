@@ -26,7 +26,9 @@ start_host() {
   started+=("$host_pid")
   port=
   for _ in $(seq 1 $((patience * 20))); do
-    port=$(sed -n 's/^listening on port //p' "$work/$name.out" 2>/dev/null)
+    # The host opens its output file itself, perhaps after this first look: until then
+    # there is no port to read, which under `set -e` must not end the test.
+    port=$(sed -n 's/^listening on port //p' "$work/$name.out" 2>/dev/null) || true
     [ -n "$port" ] && grep -q "^join code: $code$" "$work/$name.out" 2>/dev/null && return
     kill -0 "$host_pid" 2>/dev/null || fail "the host ended before it listened: $(cat "$work/$name.err")"
     sleep 0.05
