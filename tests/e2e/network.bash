@@ -96,3 +96,22 @@ same_picture() {  # same_picture A B WHAT
 
 # The lines of the built-in building's game up to the game screen.
 into_game=("ENTER ENTER ENTER" "4 5" "ENTER")
+
+# use_windows NAME: the test plays in windows on a virtual display of its own, which ends with
+# the test; without Xvfb the test reports itself skipped. The display's own libraries hold
+# memory to the end, which under LeakSanitizer would pass for the program's leak.
+use_windows() {
+  if ! command -v Xvfb > /dev/null; then
+    echo "$1: SKIPPED, Xvfb is not installed (apt-get install xvfb)"
+    exit "$skipped"
+  fi
+  xvfb=
+  trap end_windows EXIT
+  start_xvfb
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  windows="python3 $(dirname "${BASH_SOURCE[0]}")/net_windows.py"
+}
+end_windows() {
+  end_network
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+}

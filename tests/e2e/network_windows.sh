@@ -4,21 +4,7 @@
 # Without Xvfb the test reports itself skipped.
 source "$(dirname "$0")/network.bash"
 
-if ! command -v Xvfb > /dev/null; then
-  echo "network windows: SKIPPED, Xvfb is not installed (apt-get install xvfb)"
-  exit "$skipped"
-fi
-xvfb=
-end_windows() {
-  end_network
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-}
-trap end_windows EXIT
-start_xvfb
-# The display's own libraries hold memory to the end; under LeakSanitizer that would pass
-# for the program's leak.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-windows="python3 $(dirname "$0")/net_windows.py"
+use_windows "network windows"
 host_title="SNORVELS 3 : The Long Chase — join code $code"
 guest_title="SNORVELS 3 : The Long Chase — playing player 2"
 
