@@ -6,6 +6,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "bench/bench_console.h"
+#include "bench/bench_game.h"
 #include "game/game_loop.h"
 #include "present/game_screen.h"
 #include "present/picture_store.h"
@@ -20,15 +21,7 @@ namespace {
 class GameOnScreen {
  public:
   GameOnScreen() {
-    LoadPictures();
-    world = World{};
-    // The default options but the built-in building and items, so every run plays the same.
-    world.options = DefaultOptions;
-    world.options.randomItems = world.options.generateMaze = false;
-    console::SeedRandom(1);
-    SetUpWorld();
-    DrawGameScreen();
-    StartGame();
+    StartBuiltInGame();
     play.supplyTimer = play.roamerTimer = play.tipTimer = 1e300;
   }
 

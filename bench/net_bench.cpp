@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bench/bench_console.h"
+#include "bench/bench_game.h"
 #include "console/console.h"
 #include "console/frame_mirror.h"
 #include "console/net_guest.h"
@@ -32,21 +33,10 @@ double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The game screen of the built-in building with the default timers, as a game starts.
-void StartTheGame() {
-  LoadPictures();
-  world = World{};
-  world.options = DefaultOptions;
-  world.options.randomItems = world.options.generateMaze = false;
-  console::SeedRandom(1);
-  SetUpWorld();
-  DrawGameScreen();
-  StartGame();
-}
 
 void FirstWholeFrame(benchmark::State& state) {
   BenchConsole console;
-  StartTheGame();
+  StartBuiltInGame();
   const Screen screen = ScreenNow();
   std::size_t bytes = 0;
   for (auto _ : state) bytes = console::net::Encode(console::net::WholeFrame(screen, 0), 0).size();
@@ -62,7 +52,7 @@ void PlayedMinute(benchmark::State& state) {
   std::size_t bytes = 0, frames = 0;
   for (auto _ : state) {
     BenchConsole console;
-    StartTheGame();
+    StartBuiltInGame();
     Screen sent = ScreenNow();
     bytes = frames = 0;
     double nextFrame = console::ClockSeconds() + RefreshSeconds, nextStep = console::ClockSeconds() + 0.25;

@@ -20,12 +20,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
+source "$(dirname "$0")/xvfb.bash"
+start_xvfb
 tick=$(getconf CLK_TCK)
 code=K7MQ-2X9R-TB4W
 

@@ -51,12 +51,9 @@ started+=($server)
 for _ in $(seq 1 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
 pactl info > /dev/null 2>&1 || { echo "record_sweep: PulseAudio did not start: $(cat "$work/pulse.log")" >&2; exit 1; }
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-started+=($!)
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
+source "$(dirname "$0")/xvfb.bash"
+start_xvfb
+started+=("$xvfb")
 
 # The keys, worked out on a headless run of the same seed and options: the Roamers and Tips
 # step only every 99 s, so the real clock of the window cannot change the duel.
