@@ -31,7 +31,10 @@ TEST_PACKAGES := \
   lintian \
   xdotool \
   pulseaudio \
-  pulseaudio-utils
+  pulseaudio-utils \
+  iproute2 \
+  nftables \
+  vde2
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

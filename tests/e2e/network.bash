@@ -4,6 +4,11 @@
 source "$(dirname "$0")/common.bash"
 
 code=K7MQ-2X9R-TB4W
+# Where the host and its peers run and how a peer reaches the host: here, over the loopback
+# address; a test on a network of its own (tests/net/netns_lab.bash) sets these to its machines.
+host_side=()
+peer_side=()
+host_address=127.0.0.1
 # Every wait here is for a condition (a line in a process's output, a file written, a run
 # ended), never for a stretch of real time; the limit is generous, for a machine loaded
 # many times over and a build under the sanitizers, as it only counts when a run is stuck.
@@ -20,7 +25,7 @@ start_host() {
   local name=$1
   shift
   printf '%s\n' "$@" > "$work/$name.txt"
-  "$snorvels" --headless --script "$work/$name.txt" --seed 99 --host 0 --code "$code" \
+  "${host_side[@]}" "$snorvels" --headless --script "$work/$name.txt" --seed 99 --host 0 --code "$code" \
     --tone-log "$work/$name-tones.log" > "$work/$name.out" 2> "$work/$name.err" &
   host_pid=$!
   started+=("$host_pid")
@@ -45,7 +50,7 @@ peer() {
   shift
   printf '%s\n' "$@" > "$work/$name.txt"
   set +e
-  timeout $((patience * 2)) "$snorvels" --headless --script "$work/$name.txt" "$role" "127.0.0.1:$port" --code "$with" \
+  timeout $((patience * 2)) "${peer_side[@]}" "$snorvels" --headless --script "$work/$name.txt" "$role" "$host_address:$port" --code "$with" \
     --tone-log "$work/$name-tones.log" 2> "$work/$name.err"
   status=$?
   set -e
@@ -56,7 +61,7 @@ start_peer() {
   local name=$1 role=$2
   shift 3
   printf '%s\n' "$@" > "$work/$name.txt"
-  "$snorvels" --headless --script "$work/$name.txt" "$role" "127.0.0.1:$port" --code "$code" \
+  "${peer_side[@]}" "$snorvels" --headless --script "$work/$name.txt" "$role" "$host_address:$port" --code "$code" \
     2> "$work/$name.err" &
   peer_pid=$!
   started+=("$peer_pid")
