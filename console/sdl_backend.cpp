@@ -11,12 +11,11 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "console/console.h"
-#include "console/frame_conversion.h"
 #include "console/icon.h"
 #include "console/pad_input.h"
+#include "console/sdl/window_picture.h"
 #include "console/sdl_keys.h"
 #include "console/sdl_pads.h"
 #include "console/sdl_speaker.h"
@@ -77,7 +76,8 @@ class SdlBackend : public Backend {
   // The largest whole scale whose window fits the desktop, if the desktop's size is known.
   std::optional<int> LargestFittingScale() const;
   void PresentIfDue();
-  void Present();
+  // `whole`: the window lost what it showed, so all of it is sent again.
+  void Present(bool whole = false);
   // The moment the waiting points must wake by: `until`, or earlier when a changed frame
   // is held back until a display refresh has passed since the last, or a change of mode
   // waits for its spacing.
@@ -95,8 +95,7 @@ class SdlBackend : public Backend {
 
   SDL_Window* window_ = nullptr;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // an event of our own that only ends a rest
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  WindowPicture picture_;
   SdlSpeaker speaker_;
   SdlPads pads_;
   bool mute_ = false;
@@ -105,7 +104,6 @@ class SdlBackend : public Backend {
   bool wantFullscreen_ = false;
   bool askedFullscreen_ = false;
   double lastModeChange_ = -1;  // on Now()'s clock
-  std::vector<std::uint32_t> argb_ = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double clockAtStart_ = SecondsSinceMidnight();
   double lastPresent_ = -1;
@@ -121,7 +119,8 @@ std::optional<int> SdlBackend::LargestFittingScale() const {
 }
 
 bool SdlBackend::Open(const WindowSettings& settings) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: crisp pixels
+  // The window's surface as it is, not copied to a texture of an OpenGL renderer behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   wakeEvent_ = SDL_RegisterEvents(1);
   if (!RealDisplay()) return false;
@@ -141,18 +140,9 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);
   if (window_ == nullptr) return false;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) return false;
-  // Smaller than one pixel per pixel, the picture would be cropped. Set after the renderer,
-  // which may make the window anew for its drawing and forget the limit.
+  // Smaller than one pixel per pixel, the picture would be cropped.
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
-  // Whole-number scaling with letterboxing keeps every pixel the same size.
-  SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               ScreenWidth, ScreenHeight);
-  if (texture_ == nullptr) return false;
+  if (!picture_.Open(window_)) return false;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshSeconds_ = 1.0 / mode.refresh_rate;
   mute_ = settings.mute || !speaker_.Open([this] { return Now(); });
@@ -163,8 +153,6 @@ bool SdlBackend::Open(const WindowSettings& settings) {
 SdlBackend::~SdlBackend() {
   speaker_.Close();
   pads_.Close();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   // Desktop full screen changes no video mode, so the end has nothing to restore. SDL's
   // teardown would first take the window out of full screen and, on a desktop without a
   // window manager, wait for that in vain (half a second); the window goes instead with the
@@ -179,13 +167,8 @@ double SdlBackend::Now() {
   return clockAtStart_ + elapsed.count();
 }
 
-void SdlBackend::Present() {
-  ConvertFrameToArgb(Framebuffer(), argb_.data());
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+void SdlBackend::Present(bool whole) {
+  picture_.Show(Framebuffer(), whole);
   MarkPresented();
   lastPresent_ = Now();
 }
@@ -214,7 +197,7 @@ bool SdlBackend::Handle(const SDL_Event& event) {
       throw ProgramEnd{0};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Present();
+        Present(true);
       }
       return false;
     case SDL_KEYDOWN: {
