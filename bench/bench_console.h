@@ -4,7 +4,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 
 class BenchConsole {
  public:

@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/gamepad.h"
-#include "console/sdl_backend.h"
+#include "console/sdl/sdl_backend.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // them and the PNG and window show them.
 #pragma once
 
+#include <cstdint>
+
 namespace console {
 
 constexpr int Black = 0;
@@ -20,5 +22,11 @@ constexpr int LightRed = 12;
 constexpr int LightMagenta = 13;
 constexpr int Yellow = 14;
 constexpr int White = 15;
+
+struct PaletteColour {
+  std::uint8_t red, green, blue;
+};
+// The red, green and blue of each colour number.
+extern const PaletteColour Palette[16];
 
 }  // namespace console

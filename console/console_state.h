@@ -45,9 +45,19 @@ void ResetTones();
 // A key poll: the next tone begins another sound.
 void NoteKeyPoll();
 void ResetKeyboard();
-// Forgets the pads' state, the game's key table and the pad mode (a new backend starts afresh).
-void ResetPads();
+// Forgets the game's key table and the pad mode (a new backend starts afresh).
 void ResetGamepadKeys();
+
+// Keys that fall due on the console's clock with no new event: a held pad direction
+// repeating, Back held long enough. Whoever holds such keys (the pads) hands the keyboard
+// these when it first has one; until then nothing is held and nothing falls due.
+struct HeldKeys {
+  double (*nextMoment)();       // the first clock reading with something to type
+  void (*typeDue)(double now);  // types what is due by `now`
+  void (*forgetHolds)();        // a hold under way types nothing; it must begin afresh
+  void (*reset)();              // forgets everything held (a new backend starts afresh)
+};
+extern const HeldKeys* heldKeys;
 
 // Network play's side of the console, where there is one: told at every waiting point
 // (before the backend) and of every tone queued, and asked whether the remote guest has

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "console/png_file.h"
+#include "console/colours.h"
 
 namespace console {
 

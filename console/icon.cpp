@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/backend.h"
-#include "console/png_file.h"
+#include "console/colours.h"
 
 namespace console {
 namespace {

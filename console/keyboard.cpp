@@ -3,14 +3,19 @@
 
 #include "console/console_state.h"
 #include "console/gamepad.h"
-#include "console/pad_input.h"
 
 namespace console {
 namespace {
 
 std::deque<std::string> keys;
 
+double NextHeldKeyMoment() { return detail::heldKeys != nullptr ? detail::heldKeys->nextMoment() : NoDeadline; }
+
 }  // namespace
+
+namespace detail {
+const HeldKeys* heldKeys = nullptr;
+}  // namespace detail
 
 namespace detail {
 void ResetKeyboard() { keys.clear(); }
@@ -49,8 +54,8 @@ std::string NextKey(double restUntil) {
   Backend& backend = CurrentBackend();
   if (detail::remote != nullptr) detail::remote->AtWaitingPoint();
   // A held pad button is due to type on the console's clock, whichever backend delivered it.
-  backend.AtPoll(idle, std::min(restUntil, detail::NextPadMoment()));
-  detail::UpdatePads(backend.Now());
+  backend.AtPoll(idle, std::min(restUntil, NextHeldKeyMoment()));
+  if (detail::heldKeys != nullptr) detail::heldKeys->typeDue(backend.Now());
   if (idle || keys.empty()) return "";
   std::string key = std::move(keys.front());
   keys.pop_front();

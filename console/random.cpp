@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/run_settings.h"
 
 namespace console {
 namespace {
@@ -50,5 +51,7 @@ float Random() {
   // 24 bits fit a float's mantissa exactly, so the value is never rounded up to 1.
   return static_cast<float>(Next32() >> 8) * (1.0f / 16777216.0f);
 }
+
+double StartingSeed(const RunSettings& settings) { return settings.seed ? *settings.seed : ClockSeconds(); }
 
 }  // namespace console

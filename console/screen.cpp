@@ -26,7 +26,7 @@ void UseBackend(Backend* backend) {
   detail::backend = backend;
   detail::ResetKeyboard();
   detail::ResetTones();
-  detail::ResetPads();
+  if (detail::heldKeys != nullptr) detail::heldKeys->reset();
   detail::ResetGamepadKeys();
 }
 

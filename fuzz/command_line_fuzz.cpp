@@ -27,7 +27,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/program.h"
+#include "console/program/program.h"
 #include "fuzz_check.h"
 
 namespace {

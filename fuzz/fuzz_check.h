@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 
 // A broken property is a crash: libFuzzer saves the input, a corpus replay fails.
 #define FUZZ_CHECK(condition, what)                                                    \

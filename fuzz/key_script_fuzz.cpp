@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/key_codes.h"
-#include "console/key_script.h"
+#include "console/headless/key_script.h"
 #include "fuzz_check.h"
 
 namespace {

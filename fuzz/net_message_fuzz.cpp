@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "console/frame_mirror.h"
-#include "console/net_message.h"
+#include "console/net/frame_mirror.h"
+#include "console/net/net_message.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,7 +14,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/key_script.h"
+#include "console/headless/key_script.h"
 #include "console/read_number.h"
 #include "fuzz_check.h"
 

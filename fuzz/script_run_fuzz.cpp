@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/headless_backend.h"
-#include "console/key_script.h"
-#include "console/program.h"
+#include "console/headless/headless_backend.h"
+#include "console/headless/key_script.h"
+#include "console/program/program.h"
 #include "fuzz_check.h"
 #include "game/program_flow.h"
 #include "game/state_dump.h"

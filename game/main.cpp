@@ -1,5 +1,5 @@
-#include "console/program.h"
-#include "console/sdl_backend.h"
+#include "console/program/program.h"
+#include "console/sdl/sdl_backend.h"
 #include "game/player_actions.h"
 #include "game/program_flow.h"
 #include "game/state_dump.h"

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/gamepad.h"
-#include "console/program.h"
+#include "console/run_settings.h"
 #include "game/closing_screen.h"
 #include "game/game_loop.h"
 #include "game/player_actions.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/gamepad.h"
-#include "console/program.h"
+#include "console/run_settings.h"
 
 // Seeds the random numbers as the command line asks, then shows every screen in turn.
 void RunSnorvels(const console::RunSettings& settings);

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "console/file_access.h"
-#include "console/program_folder.h"
+#include "console/files/file_access.h"
+#include "console/files/program_folder.h"
 #include "present/picture_store.h"
 
 namespace fs = std::filesystem;

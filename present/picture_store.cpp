@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/file_access.h"
+#include "console/files/file_access.h"
 #include "present/picture_search.h"
 
 PictureStore pictures;

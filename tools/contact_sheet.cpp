@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/png_file.h"
+#include "console/files/png_file.h"
 #include "present/picture_names.h"
 #include "tools/art_sources.h"
 #include "tools/png_images.h"

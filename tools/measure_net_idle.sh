@@ -8,6 +8,7 @@
 # Prints, per case and process, the median over RUNS of the CPU used (per cent of one core,
 # all threads) and of the wake-ups per second (voluntary context switches of all threads).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: measure_net_idle.sh BUILD_DIR [SECONDS] [RUNS]}" && pwd)
 seconds=${2:-10}
 runs=${3:-3}
@@ -20,7 +21,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$(dirname "$0")/xvfb.bash"
+source "$here/xvfb.bash"
 start_xvfb
 tick=$(getconf CLK_TCK)
 code=K7MQ-2X9R-TB4W

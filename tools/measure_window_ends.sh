@@ -3,13 +3,14 @@
 # manager: while idle, and right behind a storm of Alt+Enter presses (each change of mode
 # blocks there for a while). Prints the median and the largest of each, in milliseconds.
 #   bash tools/measure_window_ends.sh SNORVELS [TRIALS] [PRESSES] [FLAG...]
-# Run from the folder with the picture files (build/). Needs Xvfb and python3.
+# Runs from any folder (the program finds its picture files beside it). Needs Xvfb and python3.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 snorvels=$1
 trials=${2:-15}
 presses=${3:-401}
 extra=("${@:4}")  # more flags for the program, e.g. --fullscreen
-window_py=$(cd "$(dirname "$0")/../tests/e2e" && pwd)/x_window.py
+window_py=$here/../tests/e2e/x_window.py
 work=$(mktemp -d)
 xvfb=
 pid=
@@ -20,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "$0")/xvfb.bash"
+source "$here/xvfb.bash"
 start_xvfb
 
 now_ms() { date +%s%3N; }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/png_file.h"
+#include "console/files/png_file.h"
 #include "tools/art_sources.h"
 
 namespace fs = std::filesystem;

@@ -51,7 +51,7 @@ started+=($server)
 for _ in $(seq 1 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
 pactl info > /dev/null 2>&1 || { echo "record_sweep: PulseAudio did not start: $(cat "$work/pulse.log")" >&2; exit 1; }
 
-source "$(dirname "$0")/xvfb.bash"
+source "$here/xvfb.bash"
 start_xvfb
 started+=("$xvfb")
 

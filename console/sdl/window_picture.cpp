@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/png_file.h"
+#include "console/colours.h"
 #include "console/sdl/changed_rects.h"
 
 namespace console {

@@ -5,7 +5,7 @@
 #include <png.h>
 
 #include "console/console.h"
-#include "console/png_file.h"
+#include "console/files/png_file.h"
 #include "support/headless.h"
 #include "support/test_folder.h"
 

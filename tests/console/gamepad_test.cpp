@@ -9,9 +9,9 @@
 
 #include "console/console.h"
 #include "console/gamepad.h"
-#include "console/key_script.h"
-#include "console/pad_input.h"
-#include "console/pad_seats.h"
+#include "console/headless/key_script.h"
+#include "console/pads/pad_input.h"
+#include "console/pads/pad_seats.h"
 #include "support/headless.h"
 
 using namespace console;

@@ -2,7 +2,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/key_script.h"
+#include "console/headless/key_script.h"
 #include "support/headless.h"
 
 using namespace console;

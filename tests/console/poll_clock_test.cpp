@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
-#include "console/key_script.h"
-#include "console/poll_clock.h"
+#include "console/headless/headless_backend.h"
+#include "console/headless/key_script.h"
+#include "console/headless/poll_clock.h"
 
 using namespace console;
 

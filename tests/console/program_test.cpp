@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
+#include "console/program/program.h"
 #include "support/file_permissions.h"
 #include "support/test_folder.h"
 

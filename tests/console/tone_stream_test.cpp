@@ -10,7 +10,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/tone_stream.h"
+#include "console/sound/tone_stream.h"
 #include "support/headless.h"
 
 using namespace console;

@@ -8,9 +8,9 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/icon.h"
-#include "console/png_file.h"
+#include "console/files/png_file.h"
 
 using namespace console;
 

@@ -27,13 +27,17 @@ echo quit | "$snorvels" --first-pad 1 --headless --script - ; [ $? -eq 0 ] || fa
 for pad in 0 3 x ""; do
   "$snorvels" --first-pad $pad --headless --script "$work/quit.txt" 2>/dev/null; [ $? -eq 2 ] || fail "--first-pad '$pad' gives status 2"
 done
-# Network flags that cannot work are refused before anything listens or connects.
+# Network flags that cannot work are refused before anything listens or connects; a build
+# without network play refuses each of them by name.
 printf 'serve\n' > "$work/serve.txt"
-while IFS='|' read -r arguments message; do
+net_case() {
   # shellcheck disable=SC2086
-  "$snorvels" --headless --script "$work/quit.txt" $arguments 2> "$work/net.txt"; status=$?
-  [ $status -eq 2 ] || fail "'$arguments' gives status 2, not $status"
-  grep -qF -- "$message" "$work/net.txt" || fail "'$arguments' says: $message; not $(cat "$work/net.txt")"
+  "$snorvels" --headless --script "$work/quit.txt" $1 2> "$work/net.txt"; status=$?
+  [ $status -eq 2 ] || fail "'$1' gives status 2, not $status"
+  grep -qF -- "$2" "$work/net.txt" || fail "'$1' says: $2; not $(cat "$work/net.txt")"
+}
+while IFS='|' read -r arguments message; do
+  net_case "$arguments" "$message"
 done <<'CASES'
 --join 127.0.0.1|--join and --watch need --code CODE
 --watch 127.0.0.1:0 --code ABCDEFGH|--watch takes HOST or HOST:PORT
@@ -41,11 +45,26 @@ done <<'CASES'
 --join :7654 --code ABCDEFGH|--join takes HOST or HOST:PORT
 --join a --watch b --code ABCDEFGH|one --join or --watch at a time
 --host --join 127.0.0.1 --code ABCDEFGH|--host and --join or --watch exclude each other
---host --code ABC-DEF|a join code is 8 or more letters and digits
---host --code ABCDEFG!|a join code is 8 or more letters and digits
 --host 65536|--host takes a port from 0 to 65535
 --code ABCDEFGH|--code goes with --host, --join or --watch
 CASES
+if [ "${SNORVELS_NETWORK_BUILT:-1}" = 1 ]; then
+  while IFS='|' read -r arguments message; do
+    net_case "$arguments" "$message"
+  done <<'CASES'
+--host --code ABC-DEF|a join code is 8 or more letters and digits
+--host --code ABCDEFG!|a join code is 8 or more letters and digits
+CASES
+else
+  while IFS='|' read -r arguments message; do
+    net_case "$arguments" "$message"
+  done <<'CASES'
+--host|--host: this snorvels was built without network play
+--host 0 --code ABCDEFGH|--host: this snorvels was built without network play
+--join 127.0.0.1 --code ABCDEFGH|--join: this snorvels was built without network play
+--watch 127.0.0.1:7654 --code ABCDEFGH|--watch: this snorvels was built without network play
+CASES
+fi
 "$snorvels" --headless --script "$work/serve.txt" 2> "$work/net.txt"; [ $? -eq 2 ] || fail "serve without --host gives status 2"
 grep -q "script line 1: serve needs --host" "$work/net.txt" || fail "serve without --host names its line"
 DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= "$snorvels" 2> "$work/err3.txt" < /dev/null; status=$?

@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/headless_backend.h"
-#include "console/key_script.h"
+#include "console/headless/headless_backend.h"
+#include "console/headless/key_script.h"
 #include "game/game_loop.h"
 #include "play_world.h"
 #include "support/headless.h"

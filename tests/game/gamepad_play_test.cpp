@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/gamepad.h"
-#include "console/key_script.h"
+#include "console/headless/key_script.h"
 #include "game/game_loop.h"
 #include "game/play_state.h"
 #include "game/player_actions.h"

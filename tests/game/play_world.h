@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "world/world.h"
 
 struct ToneCall {

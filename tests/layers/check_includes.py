@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Checks that every include of the program's folders follows the layers' arrows.
+"""Checks that every include of the program's folders follows the arrows.
 
-game -> screens -> present -> world -> console: a folder may include its own headers and
-those of the folders below it, never one above. Only console/ includes the platform's
-libraries (SDL, ENet, libsodium), and only the state dump the JSON library. Prints each wrong include and exits 1 if there is one.
+The layers: game -> screens -> present -> world -> console; a folder may include its own
+headers and those of the folders it may see, never one above. Inside console/ the same
+holds for its districts: the contract (console/ itself) sees none of them, each district
+sees the contract and the districts its CMakeLists.txt names, and a backend never sees
+another backend. Only the window district includes SDL, only the network district ENet,
+libsodium and zstd, only the files district libpng, only the browser district emscripten,
+and only the state dump the JSON library. Prints each wrong include and exits 1 if there
+is one.
 
 usage: check_includes.py SOURCE_DIR
 """
@@ -11,34 +16,86 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["console", "world", "present", "screens", "game"]
-PLATFORM_HEADERS = re.compile(r"^(SDL|SDL2/|enet/|sodium)")
+CONTRACT = "console"
+# What each place may include besides its own headers.
+SEES = {
+    "console": set(),
+    "console/files": {CONTRACT},
+    "console/pads": {CONTRACT},
+    "console/sound": set(),
+    "console/headless": {CONTRACT, "console/pads", "console/files"},
+    "console/sdl": {CONTRACT, "console/pads", "console/sound"},
+    "console/web": {CONTRACT, "console/pads", "console/sound", "console/files", "console/program"},
+    "console/net": {CONTRACT, "console/headless", "console/pads", "console/files"},
+    "console/program": {CONTRACT, "console/headless", "console/pads", "console/files", "console/net"},
+    "world": {CONTRACT},
+    "present": {CONTRACT, "console/files", "world"},
+    "screens": {CONTRACT, "world", "present"},
+    "game": {CONTRACT, "world", "present", "screens"},
+}
+# main() wires the game to the program's entry and the window.
+FILE_SEES = {"game/main.cpp": {"console/program", "console/sdl"}}
+# The platform's libraries by their headers, and the only places that include them.
+PLATFORM = [
+    (re.compile(r"^(SDL|SDL2/)"), {"console/sdl"}, "SDL"),
+    (re.compile(r"^enet/"), {"console/net"}, "ENet"),
+    (re.compile(r"^sodium"), {"console/net"}, "libsodium"),
+    (re.compile(r"^zstd"), {"console/net"}, "zstd"),
+    (re.compile(r"^png\.h$"), {"console/files"}, "libpng"),
+    (re.compile(r"^emscripten"), {"console/web"}, "emscripten"),
+]
 JSON_HEADERS = re.compile(r"^nlohmann/")
 JSON_USERS = {"game/state_dump.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def place_of_header(header):
+    """The place a header "console/net/net_host.h" belongs to, or None if it names none."""
+    parts = header.split("/")
+    if len(parts) < 2 or ".." in parts:
+        return None
+    if parts[0] == CONTRACT and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
+def places(root):
+    """Each place with the files that are its own (a district's files are not the contract's)."""
+    for place in SEES:
+        folder = root / place
+        if folder.is_dir():
+            yield place, sorted(p for p in folder.iterdir() if p.suffix in (".h", ".cpp"))
+    for folder in sorted((root / CONTRACT).iterdir()):
+        place = f"{CONTRACT}/{folder.name}"
+        if folder.is_dir() and place not in SEES:
+            yield place, None
+
+
 def wrong_includes(root):
-    for rank, layer in enumerate(LAYERS):
-        allowed = set(LAYERS[: rank + 1])
-        for path in sorted((root / layer).rglob("*")):
-            if path.suffix not in (".h", ".cpp"):
-                continue
+    for place, files in places(root):
+        if files is None:
+            yield f"{place}/: a district the include check does not know; name what it may see"
+            continue
+        for path in files:
+            name = path.relative_to(root).as_posix()
+            allowed = {place} | SEES[place] | FILE_SEES.get(name, set())
             for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
                 kind, header = match.groups()
-                where = f"{path.relative_to(root)}:{number}: {line.strip()}"
+                where = f"{name}:{number}: {line.strip()}"
                 if kind == '"':
-                    folder = header.split("/")[0] if "/" in header else layer
-                    if ".." in header.split("/") or folder not in LAYERS:
+                    seen = place_of_header(header)
+                    if seen is None or (seen not in SEES and seen != place):
                         yield f"{where}: include a header by its folder, as \"folder/name.h\""
-                    elif folder not in allowed:
-                        yield f"{where}: {layer}/ may not include {folder}/ (arrows point down)"
-                elif PLATFORM_HEADERS.match(header) and layer != "console":
-                    yield f"{where}: only console/ includes the platform's headers"
-                elif JSON_HEADERS.match(header) and path.relative_to(root).as_posix() not in JSON_USERS:
+                    elif seen not in allowed:
+                        yield f"{where}: {place}/ may not include {seen}/"
+                    continue
+                for pattern, users, library in PLATFORM:
+                    if pattern.match(header) and place not in users:
+                        yield f"{where}: only {' and '.join(sorted(users))}/ includes {library}"
+                if JSON_HEADERS.match(header) and name not in JSON_USERS:
                     yield f"{where}: only the state dump includes the JSON library"
 
 

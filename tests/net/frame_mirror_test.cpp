@@ -2,7 +2,7 @@
 
 #include <zstd.h>
 
-#include "console/frame_mirror.h"
+#include "console/net/frame_mirror.h"
 
 using namespace console::net;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <set>
 
-#include "console/join_code.h"
-#include "console/wrong_code_bar.h"
+#include "console/net/join_code.h"
+#include "console/net/wrong_code_bar.h"
 
 using namespace console::net;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/net_message.h"
+#include "console/net/net_message.h"
 
 using namespace console::net;
 

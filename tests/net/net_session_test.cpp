@@ -8,9 +8,9 @@
 #include <map>
 #include <thread>
 
-#include "console/join_code.h"
-#include "console/net_guest.h"
-#include "console/net_host.h"
+#include "console/net/join_code.h"
+#include "console/net/net_guest.h"
+#include "console/net/net_host.h"
 
 using namespace console::net;
 

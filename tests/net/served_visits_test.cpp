@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "console/host_console.h"
-#include "console/net_guest.h"
-#include "console/net_host.h"
+#include "console/net/host_console.h"
+#include "console/net/net_guest.h"
+#include "console/net/net_host.h"
 
 using namespace console;
 using namespace console::net;

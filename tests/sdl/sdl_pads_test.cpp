@@ -20,7 +20,7 @@
 #include "console/console.h"
 #include "console/gamepad.h"
 #include "console/key_codes.h"
-#include "console/sdl_backend.h"
+#include "console/sdl/sdl_backend.h"
 #include "game/game_loop.h"
 #include "game/play_state.h"
 #include "game/player_actions.h"

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
-#include "console/key_script.h"
+#include "console/headless/headless_backend.h"
+#include "console/headless/key_script.h"
 #include "game/program_flow.h"
 #include "soak/world_invariants.h"
 #include "game/play_state.h"

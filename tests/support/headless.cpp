@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/font8x16.h"
-#include "console/key_script.h"
+#include "console/headless/key_script.h"
 
 namespace {
 

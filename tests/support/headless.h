@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 
 // A headless console for the length of a test: graphics mode, empty keyboard, clock at 0.
 // With a script, PollKey runs it as a headless run would; without one (or when it has run

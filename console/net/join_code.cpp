@@ -1,0 +1,143 @@
+#include "console/net/join_code.h"
+
+#include <sodium.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace console::net {
+namespace {
+
+void StartSodium() {
+  if (sodium_init() < 0) {
+    std::cerr << "snorvels: the cryptography library would not start\n";
+    std::exit(1);
+  }
+}
+
+Mac AnswerOf(const CodeKey& key, std::string_view label, std::uint8_t role, const Nonce& hostNonce,
+             const Nonce& peerNonce) {
+  std::vector<std::uint8_t> text(label.begin(), label.end());
+  text.push_back(ProtocolVersion);
+  text.push_back(role);
+  text.insert(text.end(), hostNonce.begin(), hostNonce.end());
+  text.insert(text.end(), peerNonce.begin(), peerNonce.end());
+  Mac mac{};
+  static_assert(crypto_auth_BYTES == MacBytes && crypto_auth_KEYBYTES == 32);
+  crypto_auth(mac.data(), text.data(), text.size(), key.data());
+  return mac;
+}
+
+}  // namespace
+
+std::string DrawJoinCode() {
+  StartSodium();
+  std::string normal;
+  for (int i = 0; i < DrawnCodeSymbols; ++i) {
+    normal += CodeAlphabet[randombytes_uniform(static_cast<std::uint32_t>(CodeAlphabet.size()))];
+  }
+  return ShownCode(normal);
+}
+
+std::string NormalCode(std::string_view typed) {
+  std::string normal;
+  for (const char c : typed) {
+    if (c == '-' || c == ' ') continue;
+    if (c >= 'a' && c <= 'z') {
+      normal += static_cast<char>(c - 'a' + 'A');
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      normal += c;
+    } else {
+      return "";
+    }
+  }
+  return normal.size() >= MinimumCodeSymbols && normal.size() <= 64 ? normal : "";
+}
+
+std::string ShownCode(std::string_view normal) {
+  std::string shown;
+  for (std::size_t i = 0; i < normal.size(); ++i) {
+    if (i > 0 && i % 4 == 0) shown += '-';
+    shown += normal[i];
+  }
+  return shown;
+}
+
+template <std::size_t N>
+void FillRandom(std::array<std::uint8_t, N>& bytes) {
+  StartSodium();
+  randombytes_buf(bytes.data(), N);
+}
+template void FillRandom(Salt&);
+template void FillRandom(Nonce&);
+
+CodeKey KeyOfCode(std::string_view normal, const Salt& salt) {
+  StartSodium();
+  static_assert(crypto_pwhash_SALTBYTES == SaltBytes);
+  CodeKey key{};
+  if (crypto_pwhash(key.data(), key.size(), normal.data(), normal.size(), salt.data(),
+                    crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                    crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    std::cerr << "snorvels: out of memory making the join code's key\n";
+    std::exit(1);
+  }
+  return key;
+}
+
+Mac PeerAnswer(const CodeKey& key, Role role, const Nonce& hostNonce, const Nonce& peerNonce) {
+  return AnswerOf(key, "snorvels peer", static_cast<std::uint8_t>(role), hostNonce, peerNonce);
+}
+
+Mac HostAnswer(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonce) {
+  return AnswerOf(key, "snorvels host", 0, hostNonce, peerNonce);
+}
+
+bool SameAnswer(const Mac& a, const Mac& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
+
+SessionKey SessionKeyOf(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonce) {
+  constexpr std::string_view label = "snorvels session";
+  std::vector<std::uint8_t> text(label.begin(), label.end());
+  text.insert(text.end(), hostNonce.begin(), hostNonce.end());
+  text.insert(text.end(), peerNonce.begin(), peerNonce.end());
+  SessionKey session{};
+  crypto_generichash(session.data(), session.size(), text.data(), text.size(), key.data(), key.size());
+  return session;
+}
+
+namespace {
+
+// The way and the header's sequence number: unique for every message of a session.
+std::array<std::uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> NonceOf(bool fromHost, const std::uint8_t* header) {
+  std::array<std::uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> nonce{};
+  nonce[0] = fromHost ? 1 : 2;
+  for (int i = 0; i < 4; ++i) nonce[4 + i] = header[2 + i];
+  return nonce;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Seal(const SessionKey& key, bool fromHost, const std::vector<std::uint8_t>& message) {
+  static_assert(crypto_aead_chacha20poly1305_ietf_ABYTES == SealBytes);
+  std::vector<std::uint8_t> sealed(message.begin(), message.begin() + HeaderBytes);
+  sealed.resize(message.size() + SealBytes);
+  unsigned long long length = 0;
+  const auto nonce = NonceOf(fromHost, message.data());
+  crypto_aead_chacha20poly1305_ietf_encrypt(sealed.data() + HeaderBytes, &length, message.data() + HeaderBytes,
+                                            message.size() - HeaderBytes, message.data(), HeaderBytes, nullptr,
+                                            nonce.data(), key.data());
+  return sealed;
+}
+
+bool Unseal(const SessionKey& key, bool fromHost, const std::uint8_t* data, std::size_t size,
+            std::vector<std::uint8_t>& message) {
+  if (size < HeaderBytes + SealBytes) return false;
+  message.assign(data, data + HeaderBytes);
+  message.resize(size - SealBytes);
+  unsigned long long length = 0;
+  const auto nonce = NonceOf(fromHost, data);
+  return crypto_aead_chacha20poly1305_ietf_decrypt(message.data() + HeaderBytes, &length, nullptr, data + HeaderBytes,
+                                                   size - HeaderBytes, data, HeaderBytes, nonce.data(),
+                                                   key.data()) == 0;
+}
+
+}  // namespace console::net

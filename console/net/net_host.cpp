@@ -1,0 +1,516 @@
+#include "console/net/net_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "console/net/frame_mirror.h"
+#include "console/net/join_code.h"
+#include "console/net/net_link.h"
+#include "console/net/wrong_code_bar.h"
+
+namespace console::net {
+namespace {
+
+constexpr std::size_t PeerSlots = 1 + MaxWatchers + 7;  // the rest for peers still proving the code
+constexpr double HandshakeSeconds = 10;
+// While peers are connected ENet's own timers (resends, pings) need the thread now and then.
+constexpr int PeerWaitMilliseconds = 250;
+constexpr int IdleWaitMilliseconds = 1000;
+constexpr double GoodbyeSeconds = 0.5;
+// Far more of the guest's keys and lines than the game takes in a moment; a guest that sends
+// more is dropped rather than let fill the host's memory.
+constexpr std::size_t MostWaitingEvents = 4096;
+// A headless guest sends a line and waits until it is done; one with many lines still open
+// is not waiting.
+constexpr int MostOpenLines = 64;
+
+double RealSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Say(const std::string& text) {
+  std::fprintf(stderr, "snorvels: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+const char* RefusalText(Refusal reason) {
+  switch (reason) {
+    case Refusal::WrongCode: return "wrong code";
+    case Refusal::TooManyTries: return "too many wrong codes; refused for a minute";
+    case Refusal::GuestTaken: return "a guest plays already";
+    case Refusal::WatchersFull: return "eight watchers watch already";
+    case Refusal::OtherVersion: return "another version of the game";
+    case Refusal::Malformed: return "a malformed message";
+  }
+  return "refused";
+}
+
+struct Peer {
+  enum class Stage { Proving, Guest, Watcher, Leaving };
+  Stage stage = Stage::Proving;
+  Nonce challenge{};
+  std::uint32_t nextIn = 0;
+  std::uint32_t nextOut = 0;
+  int openLines = 0;  // script lines sent by the guest and not yet reported done
+  bool sealed = false;  // from the Welcome on, both ways
+  SessionKey session{};
+  double since = 0;
+  std::string address;
+};
+
+// One outgoing item, in the order the game offered them. A screen item sends whatever the
+// latest screen is when it is reached.
+struct Offer {
+  enum class Kind { Screen, Tone, LineDone };
+  Kind kind;
+  ToneMessage tone;
+};
+
+std::vector<std::uint8_t> WithSequence(std::vector<std::uint8_t> bytes, std::uint32_t sequence) {
+  for (int i = 0; i < 4; ++i) bytes[2 + i] = static_cast<std::uint8_t>(sequence >> (8 * i));
+  return bytes;
+}
+
+}  // namespace
+
+struct NetHost::Inside {
+  // Set up before the thread starts, then only the thread's.
+  ENetHost* host = nullptr;
+  std::uint16_t port = 0;
+  Salt salt{};
+  CodeKey key{};
+  WakePipe wake;
+  std::thread thread;
+  std::map<ENetPeer*, Peer> peers;
+  ENetPeer* guest = nullptr;
+  Screen sent = Screen(MirrorWidth * MirrorHeight, 0);
+  double sentClock = 0;
+  WrongCodeBar bar{TriesBeforeBar, BarSeconds};
+  std::function<void()> wakeGame;
+
+  // Shared with the game thread.
+  mutable std::mutex mutex;
+  std::condition_variable guestNews;
+  Screen latest = Screen(MirrorWidth * MirrorHeight, 0);
+  double latestClock = 0;
+  std::deque<Offer> offers;
+  std::deque<GuestEvent> events;
+  bool guestPresent = false;
+  bool stop = false;
+
+  void Run();
+  void Handle(const ENetEvent& event);
+  void Connected(ENetPeer* peer);
+  void Received(ENetPeer* peer, Peer& state, const std::uint8_t* data, std::size_t size);
+  void Prove(ENetPeer* peer, Peer& state, const Join& join);
+  void Admit(ENetPeer* peer, Peer& state, Role role);
+  void Refuse(ENetPeer* peer, Peer& state, Refusal reason);
+  void Drop(ENetPeer* peer, Peer& state, const std::string& why);
+  void Gone(ENetPeer* peer);
+  void Send(ENetPeer* peer, Peer& state, const Message& message);
+  void SendSealed(ENetPeer* peer, const Peer& state, const std::vector<std::uint8_t>& bytes);
+  void SendToAll(const Message& message);
+  void SendOffers();
+  void EndSlowProofs();
+  void SayGoodbye();
+  void Tell(GuestEvent event);
+  int Watchers() const;
+  std::size_t EventsWaiting() const;
+};
+
+NetHost::NetHost(std::function<void()> wake) : inside_(std::make_unique<Inside>()) {
+  inside_->wakeGame = std::move(wake);
+}
+
+NetHost::~NetHost() {
+  if (!inside_->thread.joinable()) {
+    if (inside_->host != nullptr) enet_host_destroy(inside_->host);
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(inside_->mutex);
+    inside_->stop = true;
+  }
+  inside_->wake.Wake();
+  inside_->thread.join();
+  enet_host_destroy(inside_->host);
+}
+
+bool NetHost::Listen(std::uint16_t port, const std::string& normalCode, std::string& error) {
+  if (!StartEnet() || !inside_->wake.Ready()) {
+    error = "the network would not start";
+    return false;
+  }
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  inside_->host = enet_host_create(&address, PeerSlots, 1, 0, 0);
+  if (inside_->host == nullptr) {
+    error = "cannot listen on port " + std::to_string(port) + " (in use?)";
+    return false;
+  }
+  // ENet's limit holds for both ways: the host's whole frames must fit, and a peer's message
+  // over its own, smaller limit still arrives, to be refused by name.
+  inside_->host->maximumPacketSize = MaxHostMessageBytes;
+  inside_->host->maximumWaitingData = 2 * MaxHostMessageBytes;
+  ENetAddress bound{};
+  enet_socket_get_address(inside_->host->socket, &bound);
+  inside_->port = bound.port;
+  FillRandom(inside_->salt);
+  inside_->key = KeyOfCode(normalCode, inside_->salt);
+  inside_->thread = std::thread([this] { inside_->Run(); });
+  return true;
+}
+
+std::uint16_t NetHost::Port() const { return inside_->port; }
+
+void NetHost::OfferScreen(const std::uint8_t* pixels, double hostClock) {
+  {
+    const std::lock_guard<std::mutex> lock(inside_->mutex);
+    if (std::memcmp(inside_->latest.data(), pixels, inside_->latest.size()) == 0) return;
+    std::memcpy(inside_->latest.data(), pixels, inside_->latest.size());
+    inside_->latestClock = hostClock;
+    inside_->offers.push_back({Offer::Kind::Screen, {}});
+  }
+  inside_->wake.Wake();
+}
+
+void NetHost::OfferTone(double hostClock, double start, double frequency, double ticks, bool newSound) {
+  {
+    const std::lock_guard<std::mutex> lock(inside_->mutex);
+    inside_->offers.push_back({Offer::Kind::Tone, {hostClock, start, frequency, ticks, newSound}});
+  }
+  inside_->wake.Wake();
+}
+
+void NetHost::ReportLineDone() {
+  {
+    const std::lock_guard<std::mutex> lock(inside_->mutex);
+    inside_->offers.push_back({Offer::Kind::LineDone, {}});
+  }
+  inside_->wake.Wake();
+}
+
+std::vector<GuestEvent> NetHost::TakeGuestEvents() {
+  const std::lock_guard<std::mutex> lock(inside_->mutex);
+  std::vector<GuestEvent> taken(std::make_move_iterator(inside_->events.begin()),
+                                std::make_move_iterator(inside_->events.end()));
+  inside_->events.clear();
+  return taken;
+}
+
+bool NetHost::AwaitGuestEvent(double seconds) {
+  std::unique_lock<std::mutex> lock(inside_->mutex);
+  return inside_->guestNews.wait_for(lock, std::chrono::duration<double>(seconds),
+                                     [this] { return !inside_->events.empty(); });
+}
+
+bool NetHost::GuestPresent() const {
+  const std::lock_guard<std::mutex> lock(inside_->mutex);
+  return inside_->guestPresent;
+}
+
+void NetHost::Inside::Run() {
+  for (;;) {
+    bool stopping = false;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      stopping = stop;
+    }
+    ENetEvent event;
+    while (enet_host_service(host, &event, 0) > 0) Handle(event);
+    // What the game offered before it stopped still goes out, before the goodbye.
+    SendOffers();
+    EndSlowProofs();
+    enet_host_flush(host);
+    if (stopping) break;
+    bool pending = false;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      pending = !offers.empty() || stop;
+    }
+    if (!pending) wake.Sleep(host->socket, peers.empty() ? IdleWaitMilliseconds : PeerWaitMilliseconds);
+  }
+  SayGoodbye();
+}
+
+void NetHost::Inside::Handle(const ENetEvent& event) {
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      Connected(event.peer);
+      break;
+    case ENET_EVENT_TYPE_RECEIVE: {
+      const auto found = peers.find(event.peer);
+      if (found != peers.end()) Received(event.peer, found->second, event.packet->data, event.packet->dataLength);
+      enet_packet_destroy(event.packet);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+      Gone(event.peer);
+      peers.erase(event.peer);
+      break;
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
+}
+
+void NetHost::Inside::Connected(ENetPeer* peer) {
+  // ENet hands out the slot of a peer that has gone to the next that comes.
+  Peer& state = peers[peer] = Peer{};
+  state.address = AddressText(peer->address);
+  state.since = RealSeconds();
+  // A host that vanishes is noticed within seconds, not ENet's half minute.
+  enet_peer_timeout(peer, 0, 2000, 5000);
+  if (bar.Barred(peer->address.host, state.since)) {
+    Say("refused " + state.address + ": " + RefusalText(Refusal::TooManyTries));
+    Refuse(peer, state, Refusal::TooManyTries);
+    return;
+  }
+  FillRandom(state.challenge);
+  Send(peer, state, Hello{salt, state.challenge});
+}
+
+void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* data, std::size_t size) {
+  if (state.stage == Peer::Stage::Leaving) return;
+  std::vector<std::uint8_t> opened;
+  if (state.sealed) {
+    if (size > MaxGuestMessageBytes + SealBytes) {
+      Drop(peer, state, "a message of " + std::to_string(size) + " bytes, more than " +
+                            std::to_string(MaxGuestMessageBytes));
+      return;
+    }
+    if (!Unseal(state.session, false, data, size, opened)) {
+      Drop(peer, state, "a message not sealed under the session's key");
+      return;
+    }
+    data = opened.data();
+    size = opened.size();
+  }
+  Decoded decoded;
+  std::string error;
+  if (!Decode(data, size, MaxGuestMessageBytes, decoded, error)) {
+    if (size > 0 && data[0] != ProtocolVersion) {
+      Say("refused " + state.address + ": " + error);
+      Refuse(peer, state, Refusal::OtherVersion);
+      return;
+    }
+    Drop(peer, state, error);
+    return;
+  }
+  if (decoded.sequence != state.nextIn) {
+    Drop(peer, state, "message " + std::to_string(decoded.sequence) + " came where " +
+                          std::to_string(state.nextIn) + " was due");
+    return;
+  }
+  ++state.nextIn;
+  Message& message = decoded.message;
+  if (std::holds_alternative<Bye>(message)) {
+    // Gone as of its goodbye, so the next guest may come while the disconnect runs its course.
+    if (peer == guest) Gone(peer);
+    enet_peer_disconnect_later(peer, 0);
+    state.stage = Peer::Stage::Leaving;
+    return;
+  }
+  switch (state.stage) {
+    case Peer::Stage::Proving:
+      if (const Join* join = std::get_if<Join>(&message)) {
+        Prove(peer, state, *join);
+        return;
+      }
+      break;
+    case Peer::Stage::Guest:
+      if (EventsWaiting() >= MostWaitingEvents) {
+        Drop(peer, state, "it sends faster than the game takes its keys");
+        return;
+      }
+      if (Keys* keys = std::get_if<Keys>(&message)) {
+        Tell({GuestEvent::Kind::Keys, std::move(keys->keys), {}});
+        return;
+      }
+      if (Line* line = std::get_if<Line>(&message)) {
+        if (++state.openLines > MostOpenLines) {
+          Drop(peer, state, "it sends script lines without waiting for them to run");
+          return;
+        }
+        Tell({GuestEvent::Kind::Line, {}, std::move(*line)});
+        return;
+      }
+      break;
+    case Peer::Stage::Watcher:
+    case Peer::Stage::Leaving:
+      break;
+  }
+  Drop(peer, state, "a message out of turn");
+}
+
+void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
+  const double now = RealSeconds();
+  if (!SameAnswer(join.answer, PeerAnswer(key, join.role, state.challenge, join.nonce))) {
+    const bool barred = bar.WrongCode(peer->address.host, now);
+    Say("refused " + state.address + ": wrong code" + (barred ? "; that address is refused for a minute" : ""));
+    Refuse(peer, state, barred ? Refusal::TooManyTries : Refusal::WrongCode);
+    return;
+  }
+  bar.RightCode(peer->address.host);
+  const Refusal full = join.role == Role::Guest ? Refusal::GuestTaken : Refusal::WatchersFull;
+  if ((join.role == Role::Guest && guest != nullptr) || (join.role == Role::Watcher && Watchers() >= MaxWatchers)) {
+    Say("refused " + state.address + ": " + RefusalText(full));
+    Refuse(peer, state, full);
+  } else {
+    Send(peer, state, Welcome{HostAnswer(key, state.challenge, join.nonce)});
+    state.session = SessionKeyOf(key, state.challenge, join.nonce);
+    state.sealed = true;
+    Admit(peer, state, join.role);
+  }
+}
+
+void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
+  Send(peer, state, WholeFrame(sent, sentClock));
+  if (role == Role::Guest) {
+    state.stage = Peer::Stage::Guest;
+    guest = peer;
+    Say("a guest joined from " + state.address + "; it plays player 2");
+    Tell({GuestEvent::Kind::Arrived, {}, {}});
+  } else {
+    state.stage = Peer::Stage::Watcher;
+    Say("a watcher joined from " + state.address);
+  }
+}
+
+void NetHost::Inside::Refuse(ENetPeer* peer, Peer& state, Refusal reason) {
+  Send(peer, state, Refused{reason});
+  enet_peer_disconnect_later(peer, 0);
+  if (peer == guest) {
+    guest = nullptr;
+    Tell({GuestEvent::Kind::Left, {}, {}});
+  }
+  state.stage = Peer::Stage::Leaving;
+}
+
+void NetHost::Inside::Drop(ENetPeer* peer, Peer& state, const std::string& why) {
+  Say("dropped " + state.address + ": " + why);
+  Refuse(peer, state, Refusal::Malformed);
+}
+
+void NetHost::Inside::Gone(ENetPeer* peer) {
+  const auto found = peers.find(peer);
+  if (found == peers.end()) return;
+  if (peer == guest) {
+    Say("the guest at " + found->second.address + " left");
+    guest = nullptr;
+    Tell({GuestEvent::Kind::Left, {}, {}});
+  }
+}
+
+void NetHost::Inside::Tell(GuestEvent event) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (event.kind == GuestEvent::Kind::Arrived) guestPresent = true;
+    if (event.kind == GuestEvent::Kind::Left) guestPresent = false;
+    events.push_back(std::move(event));
+  }
+  guestNews.notify_all();
+  if (wakeGame) wakeGame();
+}
+
+std::size_t NetHost::Inside::EventsWaiting() const {
+  const std::lock_guard<std::mutex> lock(mutex);
+  return events.size();
+}
+
+int NetHost::Inside::Watchers() const {
+  int watchers = 0;
+  for (const auto& [peer, state] : peers) watchers += state.stage == Peer::Stage::Watcher ? 1 : 0;
+  return watchers;
+}
+
+void NetHost::Inside::Send(ENetPeer* peer, Peer& state, const Message& message) {
+  SendSealed(peer, state, Encode(message, state.nextOut++));
+}
+
+void NetHost::Inside::SendSealed(ENetPeer* peer, const Peer& state, const std::vector<std::uint8_t>& bytes) {
+  SendBytes(peer, state.sealed ? Seal(state.session, true, bytes) : bytes);
+}
+
+void NetHost::Inside::SendToAll(const Message& message) {
+  const std::vector<std::uint8_t> bytes = Encode(message, 0);
+  for (auto& [peer, state] : peers) {
+    if (state.stage == Peer::Stage::Guest || state.stage == Peer::Stage::Watcher) {
+      SendSealed(peer, state, WithSequence(bytes, state.nextOut++));
+    }
+  }
+}
+
+void NetHost::Inside::SendOffers() {
+  std::deque<Offer> taken;
+  Screen current;
+  double clock = 0;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    taken.swap(offers);
+    for (const Offer& offer : taken) {
+      if (offer.kind == Offer::Kind::Screen) {
+        current = latest;
+        clock = latestClock;
+        break;
+      }
+    }
+  }
+  bool screenSent = false;
+  for (const Offer& offer : taken) {
+    switch (offer.kind) {
+      case Offer::Kind::Screen:
+        // Every screen offered meanwhile is in the latest one, which goes once.
+        if (screenSent) break;
+        screenSent = true;
+        if (Frame frame = FrameBetween(sent, current, clock); !frame.regions.empty()) SendToAll(frame);
+        sent = current;
+        sentClock = clock;
+        break;
+      case Offer::Kind::Tone:
+        SendToAll(offer.tone);
+        break;
+      case Offer::Kind::LineDone:
+        if (guest != nullptr) {
+          Peer& state = peers[guest];
+          state.openLines = std::max(0, state.openLines - 1);
+          Send(guest, state, LineDone{});
+        }
+        break;
+    }
+  }
+}
+
+void NetHost::Inside::EndSlowProofs() {
+  const double now = RealSeconds();
+  for (auto& [peer, state] : peers) {
+    if (state.stage == Peer::Stage::Proving && now > state.since + HandshakeSeconds) {
+      Say("dropped " + state.address + ": it did not answer the challenge in time");
+      enet_peer_disconnect_later(peer, 0);
+      state.stage = Peer::Stage::Leaving;
+    }
+  }
+}
+
+void NetHost::Inside::SayGoodbye() {
+  SendToAll(Bye{});
+  for (auto& [peer, state] : peers) enet_peer_disconnect_later(peer, 0);
+  enet_host_flush(host);
+  const double end = RealSeconds() + GoodbyeSeconds;
+  ENetEvent event;
+  while (!peers.empty() && RealSeconds() < end) {
+    if (enet_host_service(host, &event, 50) > 0) {
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) peers.erase(event.peer);
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+}
+
+}  // namespace console::net

@@ -1,0 +1,57 @@
+#include "console/net/net_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace console::net {
+
+bool StartEnet() {
+  static std::once_flag once;
+  static bool started = false;
+  std::call_once(once, [] {
+    started = enet_initialize() == 0;
+    if (started) std::atexit(enet_deinitialize);
+  });
+  return started;
+}
+
+WakePipe::WakePipe() {
+  if (pipe2(ends_, O_NONBLOCK | O_CLOEXEC) != 0) ends_[0] = ends_[1] = -1;
+}
+
+WakePipe::~WakePipe() {
+  for (const int end : ends_) {
+    if (end >= 0) close(end);
+  }
+}
+
+void WakePipe::Wake() {
+  const char byte = 1;
+  // A full pipe already holds a wake-up, so a failed write loses nothing.
+  [[maybe_unused]] const ssize_t written = write(ends_[1], &byte, 1);
+}
+
+void WakePipe::Sleep(ENetSocket socket, int milliseconds) {
+  pollfd waits[2] = {{socket, POLLIN, 0}, {ends_[0], POLLIN, 0}};
+  poll(waits, 2, milliseconds);
+  char drained[64];
+  while (read(ends_[0], drained, sizeof drained) > 0) {
+  }
+}
+
+void SendBytes(ENetPeer* peer, const std::vector<std::uint8_t>& bytes) {
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (packet != nullptr && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+std::string AddressText(const ENetAddress& address) {
+  char host[64] = "?";
+  enet_address_get_host_ip(&address, host, sizeof host);
+  return std::string(host) + ":" + std::to_string(address.port);
+}
+
+}  // namespace console::net

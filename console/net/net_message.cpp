@@ -1,0 +1,330 @@
+#include "console/net/net_message.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace console::net {
+namespace {
+
+enum class Type : std::uint8_t {
+  Hello = 1, Join, Welcome, Refused, Frame, Tone, Keys, Line, LineDone, Bye,
+};
+
+// The type number of each alternative of Message, in the variant's order.
+constexpr Type TypeOfIndex[] = {Type::Hello, Type::Join, Type::Welcome, Type::Refused, Type::Frame,
+                                Type::Tone,  Type::Keys, Type::Line,    Type::LineDone, Type::Bye};
+
+class Writer {
+ public:
+  void U8(std::uint8_t value) { bytes_.push_back(value); }
+  void U16(std::uint16_t value) {
+    U8(static_cast<std::uint8_t>(value));
+    U8(static_cast<std::uint8_t>(value >> 8));
+  }
+  void U32(std::uint32_t value) {
+    U16(static_cast<std::uint16_t>(value));
+    U16(static_cast<std::uint16_t>(value >> 16));
+  }
+  void U64(std::uint64_t value) {
+    U32(static_cast<std::uint32_t>(value));
+    U32(static_cast<std::uint32_t>(value >> 32));
+  }
+  void Real(double value) { U64(std::bit_cast<std::uint64_t>(value)); }
+  void Bytes(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
+  template <std::size_t N>
+  void Bytes(const std::array<std::uint8_t, N>& data) { Bytes(data.data(), N); }
+  void Key(const std::string& key) {
+    U8(static_cast<std::uint8_t>(key.size()));
+    Bytes(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+  }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Reads fields off the front; the first field that does not fit (or fails its check)
+// leaves the reason and makes every later read fail too.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) {}
+  bool Fail(std::string reason) {
+    if (error_.empty()) error_ = std::move(reason);
+    return false;
+  }
+  bool Take(void* out, std::size_t size, const char* what) {
+    if (!error_.empty()) return false;
+    if (left_ < size) return Fail(std::string("cut short in ") + what);
+    std::memcpy(out, data_, size);
+    data_ += size;
+    left_ -= size;
+    return true;
+  }
+  std::uint8_t U8(const char* what) {
+    std::uint8_t b = 0;
+    Take(&b, 1, what);
+    return b;
+  }
+  std::uint16_t U16(const char* what) {
+    std::uint8_t b[2] = {};
+    Take(b, 2, what);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+  }
+  std::uint32_t U32(const char* what) {
+    const std::uint32_t low = U16(what);
+    return low | static_cast<std::uint32_t>(U16(what)) << 16;
+  }
+  // A finite real within [low, high].
+  double Real(const char* what, double low, double high) {
+    const std::uint64_t lowWord = U32(what);
+    const double value = std::bit_cast<double>(lowWord | static_cast<std::uint64_t>(U32(what)) << 32);
+    if (error_.empty() && !(std::isfinite(value) && value >= low && value <= high)) {
+      Fail(std::string(what) + " out of range");
+    }
+    return value;
+  }
+  template <std::size_t N>
+  void Bytes(std::array<std::uint8_t, N>& out, const char* what) { Take(out.data(), N, what); }
+  std::vector<std::uint8_t> Rest() {
+    std::vector<std::uint8_t> rest(data_, data_ + left_);
+    left_ = 0;
+    return rest;
+  }
+  std::string Key() {
+    const std::uint8_t size = U8("a key");
+    std::string key(size, '\0');
+    if (size > 2) {
+      Fail("a key longer than two bytes");
+    } else {
+      Take(key.data(), size, "a key");
+      if (error_.empty() && !WellFormedKey(key)) Fail("a key that is no key");
+    }
+    return key;
+  }
+  std::vector<std::string> KeyList() {
+    const std::uint8_t count = U8("the key count");
+    if (count > MaxKeysPerMessage) Fail("too many keys");
+    std::vector<std::string> keys;
+    for (std::uint8_t i = 0; i < count && error_.empty(); ++i) keys.push_back(Key());
+    return keys;
+  }
+  bool Finish() {
+    if (error_.empty() && left_ != 0) Fail(std::to_string(left_) + " bytes too many");
+    return error_.empty();
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t left_;
+  std::string error_;
+};
+
+constexpr double MaxClock = 1e9;  // seconds: decades of play
+
+void WriteFields(Writer& out, const Hello& m) {
+  out.Bytes(m.salt);
+  out.Bytes(m.nonce);
+}
+void WriteFields(Writer& out, const Join& m) {
+  out.U8(static_cast<std::uint8_t>(m.role));
+  out.Bytes(m.nonce);
+  out.Bytes(m.answer);
+}
+void WriteFields(Writer& out, const Welcome& m) { out.Bytes(m.answer); }
+void WriteFields(Writer& out, const Refused& m) { out.U8(static_cast<std::uint8_t>(m.reason)); }
+void WriteFields(Writer& out, const Frame& m) {
+  out.Real(m.hostClock);
+  out.U8(m.whole ? 1 : 0);
+  out.U16(static_cast<std::uint16_t>(m.regions.size()));
+  for (const Region& r : m.regions) {
+    out.U16(r.x);
+    out.U16(r.y);
+    out.U16(r.width);
+    out.U16(r.height);
+  }
+  out.Bytes(m.packed.data(), m.packed.size());
+}
+void WriteFields(Writer& out, const ToneMessage& m) {
+  out.Real(m.hostClock);
+  out.Real(m.start);
+  out.Real(m.frequency);
+  out.Real(m.ticks);
+  out.U8(m.newSound ? 1 : 0);
+}
+void WriteFields(Writer& out, const Keys& m) {
+  out.U8(static_cast<std::uint8_t>(m.keys.size()));
+  for (const std::string& key : m.keys) out.Key(key);
+}
+void WriteFields(Writer& out, const Line& m) {
+  out.U8(static_cast<std::uint8_t>(m.kind));
+  if (m.kind == Line::Kind::Wait) {
+    out.Real(m.seconds);
+    return;
+  }
+  out.U8(static_cast<std::uint8_t>(m.keys.size()));
+  for (const std::string& key : m.keys) out.Key(key);
+  out.U8(static_cast<std::uint8_t>(m.pads.size()));
+  for (const PadStep& pad : m.pads) {
+    out.U8(pad.button);
+    out.Real(pad.holdSeconds);
+    out.U16(pad.beforeKey);
+  }
+}
+void WriteFields(Writer&, const LineDone&) {}
+void WriteFields(Writer&, const Bye&) {}
+
+Message ReadHello(Reader& in) {
+  Hello m;
+  in.Bytes(m.salt, "the salt");
+  in.Bytes(m.nonce, "the challenge");
+  return m;
+}
+Message ReadJoin(Reader& in) {
+  Join m;
+  const std::uint8_t role = in.U8("the role");
+  if (role != static_cast<std::uint8_t>(Role::Guest) && role != static_cast<std::uint8_t>(Role::Watcher)) {
+    in.Fail("an unknown role");
+  }
+  m.role = static_cast<Role>(role);
+  in.Bytes(m.nonce, "the challenge");
+  in.Bytes(m.answer, "the answer");
+  return m;
+}
+Message ReadWelcome(Reader& in) {
+  Welcome m;
+  in.Bytes(m.answer, "the answer");
+  return m;
+}
+Message ReadRefused(Reader& in) {
+  const std::uint8_t reason = in.U8("the reason");
+  if (reason < static_cast<std::uint8_t>(Refusal::WrongCode) || reason > static_cast<std::uint8_t>(Refusal::Malformed)) {
+    in.Fail("an unknown reason");
+  }
+  return Refused{static_cast<Refusal>(reason)};
+}
+Message ReadFrame(Reader& in) {
+  Frame m;
+  m.hostClock = in.Real("the clock", 0, MaxClock);
+  const std::uint8_t whole = in.U8("the whole flag");
+  if (whole > 1) in.Fail("a whole flag neither 0 nor 1");
+  m.whole = whole == 1;
+  const std::uint16_t count = in.U16("the region count");
+  if (count > MaxRegionsPerFrame) in.Fail("too many regions");
+  for (std::uint16_t i = 0; i < count && in.error().empty(); ++i) {
+    Region r;
+    r.x = in.U16("a region");
+    r.y = in.U16("a region");
+    r.width = in.U16("a region");
+    r.height = in.U16("a region");
+    if (in.error().empty() && (r.width == 0 || r.height == 0 || r.x + r.width > 640 || r.y + r.height > 480)) {
+      in.Fail("a region off the screen");
+    }
+    m.regions.push_back(r);
+  }
+  if (in.error().empty() && m.whole &&
+      !(m.regions.size() == 1 && m.regions[0] == Region{0, 0, 640, 480})) {
+    in.Fail("a whole frame that is not the whole screen");
+  }
+  m.packed = in.Rest();
+  return m;
+}
+Message ReadTone(Reader& in) {
+  ToneMessage m;
+  m.hostClock = in.Real("the clock", 0, MaxClock);
+  m.start = in.Real("the tone's start", 0, MaxClock);
+  m.frequency = in.Real("the frequency", 37, 32767);
+  m.ticks = in.Real("the length", 0, 65535);
+  const std::uint8_t newSound = in.U8("the new-sound flag");
+  if (newSound > 1) in.Fail("a new-sound flag neither 0 nor 1");
+  m.newSound = newSound == 1;
+  return m;
+}
+Message ReadKeys(Reader& in) {
+  Keys m;
+  m.keys = in.KeyList();
+  return m;
+}
+Message ReadLine(Reader& in) {
+  Line m;
+  const std::uint8_t kind = in.U8("the line's kind");
+  if (kind == static_cast<std::uint8_t>(Line::Kind::Wait)) {
+    m.kind = Line::Kind::Wait;
+    m.seconds = in.Real("the wait", 0, 1e7);
+    return m;
+  }
+  if (kind != static_cast<std::uint8_t>(Line::Kind::Keys)) {
+    in.Fail("an unknown kind of line");
+    return m;
+  }
+  m.keys = in.KeyList();
+  const std::uint8_t pads = in.U8("the pad count");
+  if (pads > MaxKeysPerMessage) in.Fail("too many pad presses");
+  for (std::uint8_t i = 0; i < pads && in.error().empty(); ++i) {
+    PadStep pad;
+    pad.button = in.U8("a pad press");
+    pad.holdSeconds = in.Real("a pad hold", 0, 60);
+    pad.beforeKey = in.U16("a pad press");
+    if (in.error().empty() && (pad.button >= 12 || pad.beforeKey > m.keys.size())) in.Fail("a pad press that is none");
+    m.pads.push_back(pad);
+  }
+  return m;
+}
+
+}  // namespace
+
+bool WellFormedKey(const std::string& key) {
+  if (key.size() == 1) return key[0] != '\0';
+  return key.size() == 2 && key[0] == '\0' && key[1] > 0;
+}
+
+std::vector<std::uint8_t> Encode(const Message& message, std::uint32_t sequence) {
+  Writer out;
+  out.U8(ProtocolVersion);
+  out.U8(static_cast<std::uint8_t>(TypeOfIndex[message.index()]));
+  out.U32(sequence);
+  std::visit([&](const auto& m) { WriteFields(out, m); }, message);
+  return out.Take();
+}
+
+bool Decode(const std::uint8_t* data, std::size_t size, std::size_t maxBytes, Decoded& decoded, std::string& error) {
+  if (size > maxBytes) {
+    error = "a message of " + std::to_string(size) + " bytes, more than " + std::to_string(maxBytes);
+    return false;
+  }
+  Reader in(data, size);
+  const std::uint8_t version = in.U8("the header");
+  const auto type = static_cast<Type>(in.U8("the header"));
+  decoded.sequence = in.U32("the header");
+  if (!in.error().empty()) {
+    error = in.error();
+    return false;
+  }
+  if (version != ProtocolVersion) {
+    error = "a message of protocol version " + std::to_string(version) + ", not " + std::to_string(ProtocolVersion);
+    return false;
+  }
+  switch (type) {
+    case Type::Hello: decoded.message = ReadHello(in); break;
+    case Type::Join: decoded.message = ReadJoin(in); break;
+    case Type::Welcome: decoded.message = ReadWelcome(in); break;
+    case Type::Refused: decoded.message = ReadRefused(in); break;
+    case Type::Frame: decoded.message = ReadFrame(in); break;
+    case Type::Tone: decoded.message = ReadTone(in); break;
+    case Type::Keys: decoded.message = ReadKeys(in); break;
+    case Type::Line: decoded.message = ReadLine(in); break;
+    case Type::LineDone: decoded.message = LineDone{}; break;
+    case Type::Bye: decoded.message = Bye{}; break;
+    default:
+      error = "a message of unknown type " + std::to_string(static_cast<int>(type));
+      return false;
+  }
+  if (!in.Finish()) {
+    error = in.error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace console::net

@@ -1,0 +1,22 @@
+// What the command line tells the program and its window, beside the choice of backend.
+#pragma once
+
+#include <optional>
+
+namespace console {
+
+struct WindowSettings {
+  int scale = 0;  // 0: the largest whole number that fits the desktop
+  bool fullscreen = false;
+  bool mute = false;
+  int firstPadPlayer = 2;  // the player the first gamepad plays; the second plays the other
+};
+
+struct RunSettings {
+  std::optional<double> seed;  // --seed N
+};
+
+// The seed for the random numbers: the --seed value, else the clock.
+double StartingSeed(const RunSettings& settings);
+
+}  // namespace console
