@@ -13,12 +13,14 @@ namespace {
 
 // A cell that gets no passage from its west, north or lower neighbour must win a bit with its
 // own draws, or it is retried for ever. Every such cell gets at least this many tries; one
-// whose chances are all 0 can win nothing and then stays a sealed room.
+// whose chances are all 0 can win nothing and is then joined to its neighbours by rule.
 constexpr long long SealedRoomTries = 10000;
 // A cell that can win a bit gets enough tries to miss only once in e^30 (about 1e13) cells:
 // 30 divided by the chance that one try wins something.
 constexpr double SealMargin = 30;
 constexpr int DeadEndTries = 100;
+// The players start here; these rooms always need a way out, even when dark.
+constexpr Position StartRooms[] = {{1, 1, 3}, {Columns, Rows, 3}};
 
 // The chance that `Random() < chance` holds: Random is a multiple of 2^-24 in [0, 1), so any
 // chance above 0 holds at least for 0 and a chance of 1 always.
@@ -40,6 +42,31 @@ void PlaceRoamers() {
 
 Position Room(int x, int y, int floor) {
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(floor)};
+}
+
+bool IsStartRoom(int x, int y, int floor) {
+  return std::find(std::begin(StartRooms), std::end(StartRooms), Room(x, y, floor)) != std::end(StartRooms);
+}
+
+// A cell whose tries ran out without any exit would be a closed room: one that nothing can
+// enter or leave. It is joined to the building instead, by a fixed rule that draws nothing,
+// so the random stream stays as it was: a passage to its west neighbour, in the first column
+// to its north neighbour, and the first cell of a floor opens east (the next cell agrees
+// through its west side). Only passages, so stair chance 0 still gives no stairwells. The
+// neighbours west and north are already generated and only this cell reads their east and
+// south bits, so both sides of the passage agree. With every chance 0 each floor becomes one
+// connected comb of corridors.
+void JoinClosedCell(int x, int y, int floor) {
+  std::int16_t& cell = world.maze[floor][y][x];
+  if (x > 1) {
+    cell |= OpenWest;
+    world.maze[floor][y][x - 1] |= OpenEast;
+  } else if (y > 1) {
+    cell |= OpenNorth;
+    world.maze[floor][y - 1][x] |= OpenSouth;
+  } else {
+    cell |= OpenEast;
+  }
 }
 
 }  // namespace
@@ -124,6 +151,10 @@ void GenerateCell(int x, int y, int floor, long long& setUpTriesLeft) {
     if (cell != 0 && (!o.avoidDeadEnds || exits >= 2 || tries > DeadEndTries)) break;
     if (cell == 0 && tries >= sealAfter) break;
   }
+  // Settings that leave a cell no way to win a bit end here without an exit. A dark room
+  // may stay sealed, as it always could: nobody needs to enter it. A lit room and the
+  // players' start rooms may not.
+  if (ExitCount(cell) == 0 && (cell == 0 || IsStartRoom(x, y, floor))) JoinClosedCell(x, y, floor);
   setUpTriesLeft = std::max(0LL, setUpTriesLeft - tries);
 }
 

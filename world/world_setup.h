@@ -11,8 +11,9 @@ void GenerateCell(int x, int y, int floor);
 // (SetUpWorld hands one budget to all its cells, so the whole set-up stays short).
 void GenerateCell(int x, int y, int floor, long long& setUpTriesLeft);
 
-// How many tries a cell that has no bit yet gets before it stays a sealed room (0), for this
-// cell's place and the options' chances, with this much of the set-up's budget left.
+// How many tries a cell that has no bit yet gets before it is given up on and joined to its
+// west or north neighbour by a passage, for this cell's place and the options' chances, with
+// this much of the set-up's budget left.
 long long TriesBeforeSealing(int x, int y, int floor, long long setUpTriesLeft);
 // The set-up's whole budget of tries for cells that have no bit yet.
 constexpr long long SetUpTryBudget = 50'000'000;

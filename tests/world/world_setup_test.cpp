@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "world/item_ids.h"
@@ -44,6 +47,17 @@ void ExpectBuildingInvariants(bool noZeroCells, const std::string& what) {
       }
     }
   }
+}
+
+// An order-sensitive checksum of every cell of the building.
+std::uint32_t BuildingSum() {
+  std::uint32_t sum = 2166136261u;
+  for (int f = 1; f <= Floors; ++f) {
+    for (int y = 1; y <= Rows; ++y) {
+      for (int x = 1; x <= Columns; ++x) sum = (sum ^ static_cast<std::uint16_t>(world.maze[f][y][x])) * 16777619u;
+    }
+  }
+  return sum;
 }
 
 }  // namespace
@@ -108,9 +122,9 @@ TEST(SetUpWorld, ExtremeSettingsEndQuicklyAndKeepTheRules) {
   } cases[] = {
       {"all open", 1, 1, 0, true, true},
       {"all dark", 0.5f, 0.2f, 1, true, true},
-      {"no passages, no stairs", 0, 0, 0, true, false},
-      {"no passages, no stairs, dead ends allowed", 0, 0, 0, false, false},
-      {"tiny chances", 1e-9f, 1e-9f, 0, true, false},
+      {"no passages, no stairs", 0, 0, 0, true, true},
+      {"no passages, no stairs, dead ends allowed", 0, 0, 0, false, true},
+      {"tiny chances", 1e-9f, 1e-9f, 0, true, true},
       {"no stairs", 0.5f, 0, 0, false, true},
       {"dead ends allowed", 0.5f, 0.2f, 0.05f, false, true},
   };
@@ -149,7 +163,44 @@ TEST(GenerateCell, TheLastCellIsRescuedWithOneExitNorth) {
   SetUpWith(o, 5);
   EXPECT_EQ(world.maze[4][20][17], OpenNorth);
   EXPECT_EQ(world.maze[4][19][17] & OpenSouth, OpenSouth);
-  EXPECT_EQ(world.maze[3][20][17], 0) << "any other cell that cannot win a passage stays sealed";
+}
+
+// A cell that can win nothing is joined by rule: west, in the first column north, and the
+// first cell of a floor east; a dark room stays sealed unless a player starts in it.
+TEST(GenerateCell, ACellThatWinsNothingIsJoinedToItsNeighbours) {
+  GameOptions o = DefaultOptions;
+  o.passageChance = o.stairChance = o.darkChance = 0;
+  o.avoidDeadEnds = false;
+  SetUpWith(o, 5);
+  EXPECT_EQ(world.maze[2][1][1], OpenEast | OpenSouth) << "a floor's first cell, and the cell below it";
+  EXPECT_EQ(world.maze[2][1][2], OpenWest | OpenEast) << "joined by the next cell as well";
+  EXPECT_EQ(world.maze[2][5][1], OpenNorth | OpenSouth | OpenEast) << "first column: north";
+  EXPECT_EQ(world.maze[3][20][17], OpenWest) << "player 2's start, the corner";
+  EXPECT_EQ(world.maze[3][20][16], OpenWest | OpenEast);
+
+  o.darkChance = 1;
+  SetUpWith(o, 5);
+  EXPECT_EQ(world.maze[2][7][7], Dark) << "a dark room may stay sealed";
+  EXPECT_EQ(world.maze[3][1][1], Dark | OpenEast) << "player 1's start has a way out";
+  EXPECT_EQ(world.maze[3][1][2], Dark | OpenWest);
+  EXPECT_EQ(world.maze[3][20][17], Dark | OpenWest) << "player 2's start has a way out";
+  EXPECT_EQ(world.maze[3][20][16], Dark | OpenEast);
+}
+
+// The rule draws nothing: a cell joined by it takes exactly the draws it took before.
+TEST(GenerateCell, JoiningAClosedCellDrawsNothing) {
+  world = World{};
+  world.options = DefaultOptions;
+  world.options.passageChance = world.options.stairChance = world.options.darkChance = 0;
+  world.options.avoidDeadEnds = false;
+  std::vector<float> draws(1 + 3 * 10000, 0.5f);
+  draws.push_back(0.25f);  // would be the next cell's first draw
+  console::ScriptRandom(draws);
+  GenerateCell(5, 5, 1);
+  EXPECT_EQ(world.maze[1][5][5], OpenWest);
+  EXPECT_EQ(world.maze[1][5][4], OpenEast);
+  EXPECT_EQ(console::ScriptedRandomLeft(), 1u);
+  console::ScriptRandom({});
 }
 
 // Per cell: the dark draw once, then per try the east, south and stair draws.
@@ -219,27 +270,92 @@ TEST(SetUpWorld, StoredItemsLieUnchangedOverAGeneratedBuilding) {
   EXPECT_EQ(stairwells, 4) << "only the stairwell at (9, 10), on every floor";
 }
 
-// With chances as small as the options screen takes, a cell still wins its exit given the
-// tries it needs; only a cell whose own draws can win nothing (here the corner x 17, y 20 of
-// floors 1 to 3, with no stairs) may stay a sealed room.
-TEST(SetUpWorld, RareChancesSealOnlyCellsThatCannotWinAnExit) {
-  GameOptions o = DefaultOptions;
-  o.passageChance = 0.0001f;
-  o.stairChance = 0;
-  o.darkChance = 0;
-  o.avoidDeadEnds = false;
-  for (double seed : {1.0, 2.0}) {
-    SetUpWith(o, seed);
-    ExpectBuildingInvariants(false, "rare passages");
-    for (int f = 1; f <= Floors; ++f) {
-      for (int y = 1; y <= Rows; ++y) {
-        for (int x = 1; x <= Columns; ++x) {
-          if (world.maze[f][y][x] != 0) continue;
-          EXPECT_TRUE(x == Columns && y == Rows && f < Floors)
-              << "seed " << seed << ": cell " << x << "," << y << "," << f << " sealed";
+namespace {
+
+// The rooms player 1 can reach from the start, through the exits of the rooms stood in.
+int ReachableRooms() {
+  bool seen[Floors + 1][Rows + 1][Columns + 1] = {};
+  std::vector<Position> todo{world.players[1].position};
+  seen[todo[0].floor][todo[0].y][todo[0].x] = true;
+  int reached = 0;
+  while (!todo.empty()) {
+    const Position p = todo.back();
+    todo.pop_back();
+    ++reached;
+    for (std::int16_t d = West; d <= Up; ++d) {
+      if (!CanStep(p, d)) continue;
+      const Position q = Stepped(p, d);
+      if (seen[q.floor][q.y][q.x]) continue;
+      seen[q.floor][q.y][q.x] = true;
+      todo.push_back(q);
+    }
+  }
+  return reached;
+}
+
+}  // namespace
+
+// With chances as small as the options screen takes, down to 0, no room is left closed: a
+// cell that wins no exit in its tries is joined to its neighbours. With every chance 0 only
+// that rule opens passages, and then a whole floor is one maze.
+TEST(SetUpWorld, TinyChancesLeaveNoRoomClosed) {
+  struct Case {
+    float passage;
+    bool avoidDeadEnds;
+  } cases[] = {{0.0001f, false}, {1e-6f, false}, {1e-6f, true}, {1e-9f, false},
+               {1e-9f, true},    {0, false},     {0, true}};
+  for (const Case& c : cases) {
+    GameOptions o = DefaultOptions;
+    o.passageChance = c.passage;
+    o.stairChance = 0;
+    o.darkChance = 0;
+    o.avoidDeadEnds = c.avoidDeadEnds;
+    const std::string name = "passages " + std::to_string(c.passage) + (c.avoidDeadEnds ? " avoiding dead ends" : "");
+    {
+      SetUpWith(o, 1);
+      ExpectBuildingInvariants(true, name);
+      for (int f = 1; f <= Floors; ++f) {
+        for (int y = 1; y <= Rows; ++y) {
+          for (int x = 1; x <= Columns; ++x) {
+            EXPECT_GE(ExitCount(world.maze[f][y][x]), 1) << name << ": " << x << "," << y << "," << f;
+          }
         }
       }
+      if (c.passage == 0) {
+        EXPECT_EQ(ReachableRooms(), Columns * Rows) << name << ": all of player 1's floor";
+      }
     }
+  }
+}
+
+// The rule only touches cells that ended closed: settings that always ended soundly give
+// the building they gave before, and the same random stream after it.
+TEST(SetUpWorld, SoundSettingsGiveTheSameBuildingAsBefore) {
+  // A checksum of every cell and the next draw after set-up, taken before the rule existed.
+  struct Case {
+    float passage, stair, dark;
+    bool avoidDeadEnds;
+    double seed;
+    std::uint32_t sum;
+    float nextDraw;
+  } cases[] = {
+      {0.5f, 0.2f, 0.05f, true, 1, 0x996505acu, 0.709225059f},   // the defaults
+      {0.5f, 0.2f, 0.05f, true, 7, 0x19f07c5au, 0.920433044f},
+      {1, 1, 0, true, 3, 0xc83bd9a5u, 0.0190138817f},               // all open
+      {0.5f, 0.2f, 1, true, 3, 0x4bdd88b7u, 0.541490972f},          // all dark
+      {0.5f, 0, 0, false, 3, 0xc2c01175u, 0.0404462814f},           // no stairs, dead ends
+      {0.5f, 0.2f, 0.05f, false, 3, 0x5f4f24bfu, 0.70808208f},      // three sealed dark rooms
+      {0.02f, 0.01f, 0.05f, true, 4, 0x8790c3e1u, 0.0917276144f},   // rare, yet always won
+  };
+  for (const Case& c : cases) {
+    GameOptions o = DefaultOptions;
+    o.passageChance = c.passage;
+    o.stairChance = c.stair;
+    o.darkChance = c.dark;
+    o.avoidDeadEnds = c.avoidDeadEnds;
+    SetUpWith(o, c.seed);
+    EXPECT_EQ(BuildingSum(), c.sum) << c.passage << " " << c.stair << " " << c.dark << " seed " << c.seed;
+    EXPECT_EQ(console::Random(), c.nextDraw) << "seed " << c.seed;
   }
 }
 
