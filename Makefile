@@ -2,11 +2,11 @@
 # then build. `make package` makes the Debian package.
 BUILD ?= build
 # What building and playing the game needs. One package a line, so changes to the lists
-# merge cleanly.
+# merge cleanly, and each package in one list only. git and make themselves come before
+# any of this, by hand (see the README's first lines).
 PLAY_PACKAGES := \
   cmake \
   g++ \
-  make \
   pkg-config \
   libsdl2-dev \
   libpng-dev \
@@ -29,7 +29,6 @@ TEST_PACKAGES := \
   desktop-file-utils \
   appstream \
   lintian \
-  xdotool \
   pulseaudio \
   pulseaudio-utils \
   iproute2 \
