@@ -1,6 +1,7 @@
 # The two commands of the README, `make play` and `make test`. Both install what is missing,
 # then build. `make package` makes the Debian package.
 BUILD ?= build
+PACKAGE_BUILD ?= build-package
 # What building and playing the game needs. One package a line, so changes to the lists
 # merge cleanly, and each package in one list only. git and make themselves come before
 # any of this, by hand (see the README's first lines).
@@ -55,9 +56,9 @@ build: deps
 	$(CONFIGURE) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The Debian package of the game; `cpack -G DEB` in the build folder does the same.
-package: package-deps play-build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package of the game, built in a folder of its own with Debian's hardening flags.
+package: package-deps
+	sh tools/build-package.sh $(PACKAGE_BUILD) $(JOBS)
 
 play-deps:
 	@sh tools/install-packages.sh $(PLAY_PACKAGES)

@@ -18,7 +18,8 @@ if(NOT top_head MATCHES "^snorvels \\(${PROJECT_VERSION}-([0-9]+)\\) ")
   message(FATAL_ERROR "dist/changelog: the top entry is not version ${PROJECT_VERSION}-N of project(): ${top_head}")
 endif()
 set(SNORVELS_PACKAGE_REVISION ${CMAKE_MATCH_1})
-if(NOT top_trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+if(NOT top_trailer MATCHES
+   ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([+-])([0-9][0-9])([0-9][0-9])")
   message(FATAL_ERROR "dist/changelog: no date in the top entry's trailer: ${top_trailer}")
 endif()
 set(day ${CMAKE_MATCH_1})
@@ -26,6 +27,29 @@ set(year ${CMAKE_MATCH_3})
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(FIND months ${CMAKE_MATCH_2} month)
 math(EXPR month "${month} + 1")
+# The same moment in seconds since 1970 (UTC), as dpkg-parsechangelog gives it: every date
+# in the package is this one, so two builds of one commit give the same .deb. Days come from
+# the civil calendar by H. Hinnant's days_from_civil; "1NN - 100" reads NN without octal.
+math(EXPR day_number "1${day} - 100")
+math(EXPR zone_seconds "(1${CMAKE_MATCH_8} - 100) * 3600 + (1${CMAKE_MATCH_9} - 100) * 60")
+math(EXPR time_seconds "(1${CMAKE_MATCH_4} - 100) * 3600 + (1${CMAKE_MATCH_5} - 100) * 60 + 1${CMAKE_MATCH_6} - 100")
+if(CMAKE_MATCH_7 STREQUAL "+")
+  math(EXPR time_seconds "${time_seconds} - ${zone_seconds}")
+else()
+  math(EXPR time_seconds "${time_seconds} + ${zone_seconds}")
+endif()
+if(month LESS_EQUAL 2)
+  math(EXPR march_year "${year} - 1")
+  math(EXPR month_from_march "${month} + 9")
+else()
+  set(march_year ${year})
+  math(EXPR month_from_march "${month} - 3")
+endif()
+math(EXPR era "${march_year} / 400")
+math(EXPR year_of_era "${march_year} - ${era} * 400")
+math(EXPR day_of_year "(153 * ${month_from_march} + 2) / 5 + ${day_number} - 1")
+math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+math(EXPR SNORVELS_RELEASE_EPOCH "(${era} * 146097 + ${day_of_era} - 719468) * 86400 + ${time_seconds}")
 string(LENGTH "${month}" month_digits)
 string(LENGTH "${day}" day_digits)
 if(month_digits EQUAL 1)
@@ -68,8 +92,9 @@ add_custom_command(
   COMMAND picture_tool icons ${CMAKE_SOURCE_DIR}/art ${CMAKE_BINARY_DIR}/icons
   DEPENDS picture_tool ${icon_art}
   COMMENT "Drawing the icons from the art")
-# Manual pages and changelogs are installed compressed, without a name or time stamp in the
-# gzip header so that the package is the same from build to build.
+# Manual pages, changelogs and (in the Debian package) the README are installed compressed,
+# without a name or time stamp in the gzip header so that the package is the same from build
+# to build.
 add_custom_command(
   OUTPUT ${made}/snorvels.6.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${made}/man/snorvels.6 ${made}/snorvels.6
@@ -82,32 +107,36 @@ add_custom_command(
   COMMAND gzip -9nf ${made}/changelog.Debian
   DEPENDS ${dist}/changelog
   COMMENT "Compressing the changelog")
-add_custom_target(install_files ALL DEPENDS ${icon_files} ${made}/snorvels.6.gz ${made}/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${made}/README.md.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/README.md ${made}/README.md
+  COMMAND gzip -9nf ${made}/README.md
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md
+  COMMENT "Compressing the README")
+add_custom_target(install_files ALL
+  DEPENDS ${icon_files} ${made}/snorvels.6.gz ${made}/changelog.Debian.gz ${made}/README.md.gz)
 
 # ---- the install ----------------------------------------------------------------------------
-# Three parts: "plain" is what only a plain install holds (bin/snorvels and LICENSE), "data"
-# what every install holds, and "debian" what only the Debian package holds: the binary in
-# games/, where Debian keeps games, and Debian's copyright file (which carries the licence)
-# and changelog. The Debian package is made of "data" and "debian".
-set(SNORVELS_DEBIAN_BINDIR games)
-file(RELATIVE_PATH data_from_games ${CMAKE_INSTALL_PREFIX}/${SNORVELS_DEBIAN_BINDIR} ${SNORVELS_INSTALL_FULL_DATADIR})
-if(NOT data_from_games STREQUAL SNORVELS_DATA_FROM_BINARY)
-  message(FATAL_ERROR "The picture files lie at ${data_from_games} from ${SNORVELS_DEBIAN_BINDIR}/ but the "
-                      "program looks for them at ${SNORVELS_DATA_FROM_BINARY} from its folder")
-endif()
+# Three parts: "plain" is what only a plain install holds (bin/snorvels, the picture files in
+# share/snorvels, the README and LICENSE), "data" what every install holds, and "debian"
+# what only the Debian package holds: the binary in games/ and the picture files in
+# share/games/, where Debian keeps games, Debian's copyright file (which carries the
+# licence), its changelog and the README, both compressed. The Debian package is made of
+# "data" and "debian".
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME data)
 install(TARGETS snorvels RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT plain)
-install(TARGETS snorvels RUNTIME DESTINATION ${SNORVELS_DEBIAN_BINDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${PICTURE_FILES} DESTINATION ${SNORVELS_INSTALL_DATADIR})
+install(TARGETS snorvels RUNTIME DESTINATION ${SNORVELS_GAMES_BINDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PICTURE_FILES} DESTINATION ${SNORVELS_INSTALL_DATADIR} COMPONENT plain)
+install(FILES ${PICTURE_FILES} DESTINATION ${SNORVELS_GAMES_DATADIR} COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${dist}/${SNORVELS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${made}/${SNORVELS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${made}/snorvels.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT plain)
-install(FILES ${made}/copyright ${made}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT plain)
+install(FILES ${made}/copyright ${made}/changelog.Debian.gz ${made}/README.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
   COMPONENT debian EXCLUDE_FROM_ALL)
 
 # ---- the Debian package ---------------------------------------------------------------------
@@ -137,5 +166,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# xz, as dpkg-deb packs by default; its stream holds no time stamp.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# CPack dates every file and member of the package SOURCE_DATE_EPOCH; unless the builder
+# sets one, it is the release date of the changelog, as dpkg-buildpackage does.
+file(WRITE ${made}/package_dates.cmake.new
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+  "  set(ENV{SOURCE_DATE_EPOCH} ${SNORVELS_RELEASE_EPOCH})\n"
+  "endif()\n")
+file(COPY_FILE ${made}/package_dates.cmake.new ${made}/package_dates.cmake ONLY_IF_DIFFERENT)
+set(CPACK_PROJECT_CONFIG_FILE ${made}/package_dates.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

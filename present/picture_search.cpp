@@ -89,8 +89,10 @@ std::vector<std::string> PictureFolders(const PictureSearchPlaces& places) {
   AddFolder(folders, places.currentFolder);
   if (!places.programFolder.empty()) {
     AddFolder(folders, places.programFolder);
-    // The binary's folder relative to the install prefix (bin) leads to the data folder.
+    // The binary's folder relative to the install prefix (bin) leads to the data folder;
+    // a Debian package's (games) to the data of games.
     AddFolder(folders, fs::path(places.programFolder) / SNORVELS_DATA_FROM_BINARY);
+    AddFolder(folders, fs::path(places.programFolder) / SNORVELS_GAMES_DATA_FROM_BINARY);
   }
   if (!places.dataHome.empty()) {
     AddDataFolder(folders, places.dataHome);

@@ -2,8 +2,9 @@
 // started: an install, the build folder, or a folder named by the user.
 //
 // The folders, in this order: $SNORVELS_DATA (when set), the current folder, the folder of
-// the binary, the install prefix's share/snorvels (found from the binary's folder, so an
-// install can be moved as a whole), $XDG_DATA_HOME/snorvels (default ~/.local/share) and
+// the binary, the install prefix's share/snorvels and then share/games/snorvels, where a
+// Debian package keeps them (both found from the binary's folder, so an install can be
+// moved as a whole), $XDG_DATA_HOME/snorvels (default ~/.local/share) and
 // each entry of $XDG_DATA_DIRS (default /usr/local/share:/usr/share) + /snorvels. The first
 // folder that holds all five picture files is used.
 #pragma once

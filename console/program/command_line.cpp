@@ -30,7 +30,8 @@ constexpr std::string_view Usage =
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "The picture files are searched in $SNORVELS_DATA, the current folder, the program's\n"
-    "folder, the install's share/snorvels, $XDG_DATA_HOME/snorvels and $XDG_DATA_DIRS.\n";
+    "folder, the install's share/snorvels and share/games/snorvels, $XDG_DATA_HOME/snorvels\n"
+    "and $XDG_DATA_DIRS.\n";
 
 // The largest scale asked for; what fits the desktop is the window's to check.
 constexpr double MaxScale = 16;

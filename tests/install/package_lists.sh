@@ -5,7 +5,7 @@ source "$(dirname "$0")/common.bash"
 source_dir=$(cd "$source_dir" && pwd)
 command -v make > /dev/null || { echo "SKIPPED: make is not installed"; exit $skipped; }
 
-head -n 12 "$source_dir/README.md" | grep -q 'apt-get install git make' ||
+head -n 12 "$source_dir/README.md" | grep -c 'apt-get install git make' > /dev/null ||
   fail "the README's first lines do not say to install git and make"
 
 packages=$(make -s --no-print-directory -C "$source_dir" \

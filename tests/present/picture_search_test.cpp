@@ -18,12 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The places a search starts from, in the order they are searched.
-enum Place { DataVariable, Current, Binary, Prefix, DataHome, FirstDataDir, SecondDataDir };
-constexpr Place AllPlaces[] = {DataVariable, Current, Binary, Prefix, DataHome, FirstDataDir, SecondDataDir};
+enum Place { DataVariable, Current, Binary, Prefix, GamesPrefix, DataHome, FirstDataDir, SecondDataDir };
+constexpr Place AllPlaces[] = {DataVariable, Current,  Binary,       Prefix,
+                               GamesPrefix,  DataHome, FirstDataDir, SecondDataDir};
 
 const char* NameOf(Place place) {
   constexpr const char* Names[] = {"$SNORVELS_DATA",          "the current folder",
                                    "the binary's folder",     "the install prefix's share/snorvels",
+                                   "the install prefix's share/games/snorvels",
                                    "$XDG_DATA_HOME/snorvels", "the first $XDG_DATA_DIRS entry",
                                    "the second $XDG_DATA_DIRS entry"};
   return Names[place];
@@ -45,8 +47,14 @@ class SearchFolders {
   std::string At(const std::string& below) const { return (fs::path(root_.path()) / below).string(); }
 
   std::string FolderOf(Place place) const {
-    const char* const Below[] = {"data", "current", "prefix/bin", "prefix/share/snorvels", "data-home/snorvels",
-                                 "dirs-1/snorvels", "dirs-2/snorvels"};
+    const char* const Below[] = {"data",
+                                 "current",
+                                 "prefix/bin",
+                                 "prefix/share/snorvels",
+                                 "prefix/share/games/snorvels",
+                                 "data-home/snorvels",
+                                 "dirs-1/snorvels",
+                                 "dirs-2/snorvels"};
     return At(Below[place]);
   }
 
@@ -106,7 +114,8 @@ TEST(PictureSearch, ListsEveryFolderOnceInOrderLeavingOutWhatIsUnsetOrRelative) 
        {"/games", "/usr/local/share/snorvels", "/usr/share/snorvels"}},
       {"the binary in the current folder; relative and empty XDG entries left out",
        {"", "/opt/s/bin", "/opt/s/bin", "", "share::/srv/", "/home/p"},
-       {"/opt/s/bin", "/opt/s/share/snorvels", "/home/p/.local/share/snorvels", "/srv/snorvels"}},
+       {"/opt/s/bin", "/opt/s/share/snorvels", "/opt/s/share/games/snorvels", "/home/p/.local/share/snorvels",
+        "/srv/snorvels"}},
       {"SNORVELS_DATA with a trailing slash and dots is the same folder",
        {"/data/./pictures/", "/data/pictures", "", "/x", "/x", ""},
        {"/data/pictures", "/x/snorvels"}},
