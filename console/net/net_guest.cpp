@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "console/net/join_code.h"
@@ -16,15 +17,20 @@ namespace {
 // ENet's own timers (resends, pings, the peer's timeout) need the thread now and then.
 constexpr int WaitMilliseconds = 250;
 constexpr double GoodbyeSeconds = 0.5;
+// A host whose places for newcomers are taken (strangers crowding its door) is asked again
+// after a pause, until the time to join is up.
+constexpr double FullHostPauseSeconds = 0.2;
 
 std::string RefusalText(Refusal reason) {
   switch (reason) {
     case Refusal::WrongCode: return "the host refused the join code: wrong code";
-    case Refusal::TooManyTries: return "the host refuses this address for a minute: too many wrong codes";
+    case Refusal::TooManyTries: return "the host refuses us for now: too many tries from your address";
     case Refusal::GuestTaken: return "the host has a guest already; --watch to watch";
     case Refusal::WatchersFull: return "the host has as many watchers as it takes";
     case Refusal::OtherVersion: return "the host runs another version of the game";
     case Refusal::Malformed: return "the host dropped us for a message it could not take";
+    case Refusal::HostFull: return "the host is full; try again later";
+    case Refusal::TooSlow: return "the host gave up waiting for the proof of the code";
   }
   return "the host refused us";
 }
@@ -44,6 +50,8 @@ struct NetGuest::Inside {
   Nonce challenge{};      // ours, for the host to answer
   Nonce hostChallenge{};  // the host's, which we answer
   CodeKey key{};
+  // The key is made once for the host's salt: asking again proves the code at once.
+  std::optional<Salt> keySalt;
   bool sealed = false;  // from the host's Welcome on, both ways
   SessionKey session{};
   enum class Stage { Connecting, Proving, In, Over } stage = Stage::Connecting;
@@ -60,7 +68,10 @@ struct NetGuest::Inside {
   std::deque<Message> outbox;
   bool admitted = false;
   bool leave = false;
+  bool full = false;  // refused for want of a place: worth asking again
 
+  // One try at getting in; true once admitted, false once refused or out of time.
+  bool Attempt(const ENetAddress& address, double seconds);
   void Run();
   void Handle(const ENetEvent& event);
   void Received(const std::uint8_t* data, std::size_t size);
@@ -108,24 +119,45 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
   }
   in.host->maximumPacketSize = 2 * MaxHostMessageBytes;
   in.host->maximumWaitingData = 8 * MaxHostMessageBytes;
-  in.peer = enet_host_connect(in.host, &address, 1, 0);
-  if (in.peer == nullptr) {
-    error = "cannot connect to " + host;
-    return false;
-  }
-  enet_peer_timeout(in.peer, 0, 2000, 5000);
   in.code = normalCode;
   in.role = role;
-  in.thread = std::thread([&in] { in.Run(); });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    if (in.Attempt(address, left)) return true;
+    bool again = false;
+    {
+      const std::lock_guard<std::mutex> lock(in.mutex);
+      error = in.pending.ended ? in.pending.why : "no answer from " + host + ":" + std::to_string(port);
+      again = in.full && left > FullHostPauseSeconds;
+    }
+    Leave();
+    if (!again) return false;
+    std::this_thread::sleep_for(std::chrono::duration<double>(FullHostPauseSeconds));
+  }
+}
 
-  std::unique_lock<std::mutex> lock(in.mutex);
-  const bool settled = in.news.wait_for(lock, std::chrono::duration<double>(seconds),
-                                        [&in] { return in.admitted || in.pending.ended; });
-  if (in.admitted) return true;
-  error = settled ? in.pending.why : "no answer from " + host + ":" + std::to_string(port);
-  lock.unlock();
-  Leave();
-  return false;
+bool NetGuest::Inside::Attempt(const ENetAddress& address, double seconds) {
+  stage = Stage::Connecting;
+  nextIn = nextOut = 0;
+  challenge = hostChallenge = Nonce{};
+  sealed = haveWhole = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    pending = GuestNews{};
+    outbox.clear();
+    admitted = leave = full = false;
+  }
+  peer = enet_host_connect(host, &address, 1, 0);
+  if (peer == nullptr) {
+    End("cannot connect to the host", true);
+    return false;
+  }
+  enet_peer_timeout(peer, 0, 2000, 5000);
+  thread = std::thread([this] { Run(); });
+  std::unique_lock<std::mutex> lock(mutex);
+  news.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)), [this] { return admitted || pending.ended; });
+  return admitted;
 }
 
 void NetGuest::SendKeys(std::vector<std::string> keys) {
@@ -271,6 +303,10 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
   ++nextIn;
   const Message& message = decoded.message;
   if (const Refused* refused = std::get_if<Refused>(&message)) {
+    if (refused->reason == Refusal::HostFull) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      full = true;
+    }
     End(RefusalText(refused->reason), true);
     return;
   }
@@ -284,7 +320,10 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
       End("the host did not start as a host does; leaving", true);
       return;
     }
-    key = KeyOfCode(code, hello->salt);
+    if (keySalt != hello->salt) {
+      key = KeyOfCode(code, hello->salt);
+      keySalt = hello->salt;
+    }
     FillRandom(challenge);
     hostChallenge = hello->nonce;
     Send(net::Join{role, challenge, PeerAnswer(key, role, hostChallenge, challenge)});

@@ -9,17 +9,28 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
+#include "console/net/address_tally.h"
 #include "console/net/frame_mirror.h"
 #include "console/net/join_code.h"
 #include "console/net/net_link.h"
-#include "console/net/wrong_code_bar.h"
 
 namespace console::net {
 namespace {
 
-constexpr std::size_t PeerSlots = 1 + MaxWatchers + 7;  // the rest for peers still proving the code
-constexpr double HandshakeSeconds = 10;
+// ENet's table of peers. Most of it is for connect requests whose handshake is not yet
+// through, which take a place the moment their datagram comes and hold it at most
+// ProofSeconds; FreeSlotsKept stay free, more than the requests that one look at the socket
+// takes in (ENet reads up to 256 datagrams at a time), so a request always finds a place.
+constexpr std::size_t PeerSlots = 1024;
+constexpr std::size_t FreeSlotsKept = 320;
+// ENet takes no more connect requests than this from one address while its others last.
+constexpr std::size_t PeersPerAddress = 1 + MaxWatchers + 2 * UnprovedPerAddress + 8;
+// A refused or leaving peer has this long to take its refusal and say goodbye.
+constexpr double LeavingSeconds = 2;
+// Events handled before the table of peers is looked over again.
+constexpr int EventsBetweenTidies = 64;
 // While peers are connected ENet's own timers (resends, pings) need the thread now and then.
 constexpr int PeerWaitMilliseconds = 250;
 constexpr int IdleWaitMilliseconds = 1000;
@@ -40,14 +51,46 @@ void Say(const std::string& text) {
   std::fflush(stderr);
 }
 
+// What the host says of the peers it turns away: each, up to a few a second; beyond that
+// (strangers crowding the door) how many more, once a second, so a flood of strangers does
+// not become a flood of lines.
+class RefusalLog {
+ public:
+  void Tell(const std::string& text, double now) {
+    Catch(now);
+    if (told_ < MostPerSecond) {
+      Say(text);
+      ++told_;
+    } else {
+      ++untold_;
+    }
+  }
+  // Says how many went untold once their second is over.
+  void Catch(double now) {
+    if (now < since_ + 1) return;
+    if (untold_ > 0) Say("... and " + std::to_string(untold_) + " more peers turned away");
+    since_ = now;
+    told_ = 0;
+    untold_ = 0;
+  }
+
+ private:
+  static constexpr int MostPerSecond = 8;
+  double since_ = 0;
+  int told_ = 0;
+  long untold_ = 0;
+};
+
 const char* RefusalText(Refusal reason) {
   switch (reason) {
     case Refusal::WrongCode: return "wrong code";
-    case Refusal::TooManyTries: return "too many wrong codes; refused for a minute";
+    case Refusal::TooManyTries: return "too many tries from that address";
     case Refusal::GuestTaken: return "a guest plays already";
     case Refusal::WatchersFull: return "eight watchers watch already";
     case Refusal::OtherVersion: return "another version of the game";
     case Refusal::Malformed: return "a malformed message";
+    case Refusal::HostFull: return "the places for connections proving the code are taken";
+    case Refusal::TooSlow: return "it did not prove the code in time";
   }
   return "refused";
 }
@@ -61,8 +104,15 @@ struct Peer {
   int openLines = 0;  // script lines sent by the guest and not yet reported done
   bool sealed = false;  // from the Welcome on, both ways
   SessionKey session{};
-  double since = 0;
+  double since = 0;   // its connect request came
+  double leftAt = 0;  // Leaving since
   std::string address;
+};
+
+// A connect request ENet has taken and whose handshake is not through, as first seen.
+struct Sighting {
+  enet_uint32 connectID = 0;
+  double since = 0;
 };
 
 // One outgoing item, in the order the game offered them. A screen item sends whatever the
@@ -89,11 +139,14 @@ struct NetHost::Inside {
   WakePipe wake;
   std::thread thread;
   std::map<ENetPeer*, Peer> peers;
+  std::unordered_map<ENetPeer*, Sighting> connecting;
   ENetPeer* guest = nullptr;
   Screen sent = Screen(MirrorWidth * MirrorHeight, 0);
   double sentClock = 0;
-  WrongCodeBar bar{TriesBeforeBar, BarSeconds};
+  AddressTally wrongCodes{TriesBeforeBar, BarSeconds};
+  AddressTally tries{TriesPerAddress, TrySeconds};
   std::function<void()> wakeGame;
+  RefusalLog refusals;
 
   // Shared with the game thread.
   mutable std::mutex mutex;
@@ -118,9 +171,16 @@ struct NetHost::Inside {
   void SendSealed(ENetPeer* peer, const Peer& state, const std::vector<std::uint8_t>& bytes);
   void SendToAll(const Message& message);
   void SendOffers();
-  void EndSlowProofs();
+  void Tidy();
+  void TidyEnetPeers(double now);
+  void EndSlowProofs(double now);
+  void MakeRoom();
+  int UnprovedFrom(std::uint32_t address) const;
+  int Unproved() const;
+  void Forget(ENetPeer* peer);
   void SayGoodbye();
   void Tell(GuestEvent event);
+  void Tell(const std::string& refusal) { refusals.Tell(refusal, RealSeconds()); }
   int Watchers() const;
   std::size_t EventsWaiting() const;
 };
@@ -156,6 +216,7 @@ bool NetHost::Listen(std::uint16_t port, const std::string& normalCode, std::str
     error = "cannot listen on port " + std::to_string(port) + " (in use?)";
     return false;
   }
+  inside_->host->duplicatePeers = PeersPerAddress;
   // ENet's limit holds for both ways: the host's whole frames must fit, and a peer's message
   // over its own, smaller limit still arrives, to be refused by name.
   inside_->host->maximumPacketSize = MaxHostMessageBytes;
@@ -225,18 +286,23 @@ void NetHost::Inside::Run() {
       stopping = stop;
     }
     ENetEvent event;
-    while (enet_host_service(host, &event, 0) > 0) Handle(event);
+    int handled = 0;
+    while (handled < EventsBetweenTidies && enet_host_service(host, &event, 0) > 0) {
+      Handle(event);
+      ++handled;
+    }
     // What the game offered before it stopped still goes out, before the goodbye.
     SendOffers();
-    EndSlowProofs();
+    Tidy();
     enet_host_flush(host);
     if (stopping) break;
-    bool pending = false;
+    bool pending = handled == EventsBetweenTidies;
     {
       const std::lock_guard<std::mutex> lock(mutex);
-      pending = !offers.empty() || stop;
+      pending = pending || !offers.empty() || stop;
     }
-    if (!pending) wake.Sleep(host->socket, peers.empty() ? IdleWaitMilliseconds : PeerWaitMilliseconds);
+    const bool quiet = peers.empty() && connecting.empty();
+    if (!pending) wake.Sleep(host->socket, quiet ? IdleWaitMilliseconds : PeerWaitMilliseconds);
   }
   SayGoodbye();
 }
@@ -262,19 +328,62 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
 }
 
 void NetHost::Inside::Connected(ENetPeer* peer) {
+  const double now = RealSeconds();
+  const std::uint32_t from = peer->address.host;
+  // Counted before this peer is one of them.
+  const bool crowded = UnprovedFrom(from) >= UnprovedPerAddress;
   // ENet hands out the slot of a peer that has gone to the next that comes.
   Peer& state = peers[peer] = Peer{};
   state.address = AddressText(peer->address);
-  state.since = RealSeconds();
+  const auto sighted = connecting.find(peer);
+  state.since = sighted != connecting.end() && sighted->second.connectID == peer->connectID ? sighted->second.since : now;
+  connecting.erase(peer);
   // A host that vanishes is noticed within seconds, not ENet's half minute.
   enet_peer_timeout(peer, 0, 2000, 5000);
-  if (bar.Barred(peer->address.host, state.since)) {
-    Say("refused " + state.address + ": " + RefusalText(Refusal::TooManyTries));
+  if (crowded || wrongCodes.Full(from, now) || tries.Full(from, now)) {
+    Tell("refused " + state.address + ": " + RefusalText(Refusal::TooManyTries));
     Refuse(peer, state, Refusal::TooManyTries);
     return;
   }
+  tries.Count(from, now);
+  if (Unproved() > UnprovedInAll) MakeRoom();
   FillRandom(state.challenge);
   Send(peer, state, Hello{salt, state.challenge});
+}
+
+int NetHost::Inside::UnprovedFrom(std::uint32_t address) const {
+  int count = 0;
+  for (const auto& [peer, state] : peers) {
+    count += state.stage == Peer::Stage::Proving && peer->address.host == address ? 1 : 0;
+  }
+  return count;
+}
+
+int NetHost::Inside::Unproved() const {
+  int count = 0;
+  for (const auto& [peer, state] : peers) count += state.stage == Peer::Stage::Proving ? 1 : 0;
+  return count;
+}
+
+void NetHost::Inside::MakeRoom() {
+  std::unordered_map<std::uint32_t, int> held;
+  for (const auto& [peer, state] : peers) {
+    if (state.stage == Peer::Stage::Proving) ++held[peer->address.host];
+  }
+  ENetPeer* oldest = nullptr;
+  for (const auto& [peer, state] : peers) {
+    if (state.stage != Peer::Stage::Proving) continue;
+    if (oldest == nullptr) {
+      oldest = peer;
+      continue;
+    }
+    const int mine = held[peer->address.host], theirs = held[oldest->address.host];
+    if (mine > theirs || (mine == theirs && state.since < peers[oldest].since)) oldest = peer;
+  }
+  if (oldest == nullptr) return;
+  Peer& state = peers[oldest];
+  Tell("refused " + state.address + ": " + RefusalText(Refusal::HostFull));
+  Refuse(oldest, state, Refusal::HostFull);
 }
 
 void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* data, std::size_t size) {
@@ -297,7 +406,7 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
   std::string error;
   if (!Decode(data, size, MaxGuestMessageBytes, decoded, error)) {
     if (size > 0 && data[0] != ProtocolVersion) {
-      Say("refused " + state.address + ": " + error);
+      Tell("refused " + state.address + ": " + error);
       Refuse(peer, state, Refusal::OtherVersion);
       return;
     }
@@ -316,6 +425,7 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
     if (peer == guest) Gone(peer);
     enet_peer_disconnect_later(peer, 0);
     state.stage = Peer::Stage::Leaving;
+    state.leftAt = RealSeconds();
     return;
   }
   switch (state.stage) {
@@ -352,16 +462,24 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
 
 void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
   const double now = RealSeconds();
+  const std::uint32_t from = peer->address.host;
+  // The bar counts codes as they are judged, so an address that has used up its wrong
+  // codes has no more judged, on whichever of its connections they come.
+  if (wrongCodes.Full(from, now)) {
+    Tell("refused " + state.address + ": " + RefusalText(Refusal::TooManyTries));
+    Refuse(peer, state, Refusal::TooManyTries);
+    return;
+  }
   if (!SameAnswer(join.answer, PeerAnswer(key, join.role, state.challenge, join.nonce))) {
-    const bool barred = bar.WrongCode(peer->address.host, now);
-    Say("refused " + state.address + ": wrong code" + (barred ? "; that address is refused for a minute" : ""));
+    wrongCodes.Count(from, now);
+    const bool barred = wrongCodes.Full(from, now);
+    Tell("refused " + state.address + ": wrong code" + (barred ? "; no more codes judged from that address for now" : ""));
     Refuse(peer, state, barred ? Refusal::TooManyTries : Refusal::WrongCode);
     return;
   }
-  bar.RightCode(peer->address.host);
   const Refusal full = join.role == Role::Guest ? Refusal::GuestTaken : Refusal::WatchersFull;
   if ((join.role == Role::Guest && guest != nullptr) || (join.role == Role::Watcher && Watchers() >= MaxWatchers)) {
-    Say("refused " + state.address + ": " + RefusalText(full));
+    Tell("refused " + state.address + ": " + RefusalText(full));
     Refuse(peer, state, full);
   } else {
     Send(peer, state, Welcome{HostAnswer(key, state.challenge, join.nonce)});
@@ -392,10 +510,11 @@ void NetHost::Inside::Refuse(ENetPeer* peer, Peer& state, Refusal reason) {
     Tell({GuestEvent::Kind::Left, {}, {}});
   }
   state.stage = Peer::Stage::Leaving;
+  state.leftAt = RealSeconds();
 }
 
 void NetHost::Inside::Drop(ENetPeer* peer, Peer& state, const std::string& why) {
-  Say("dropped " + state.address + ": " + why);
+  Tell("dropped " + state.address + ": " + why);
   Refuse(peer, state, Refusal::Malformed);
 }
 
@@ -488,15 +607,74 @@ void NetHost::Inside::SendOffers() {
   }
 }
 
-void NetHost::Inside::EndSlowProofs() {
+void NetHost::Inside::Tidy() {
   const double now = RealSeconds();
-  for (auto& [peer, state] : peers) {
-    if (state.stage == Peer::Stage::Proving && now > state.since + HandshakeSeconds) {
-      Say("dropped " + state.address + ": it did not answer the challenge in time");
-      enet_peer_disconnect_later(peer, 0);
-      state.stage = Peer::Stage::Leaving;
+  refusals.Catch(now);
+  EndSlowProofs(now);
+  TidyEnetPeers(now);
+}
+
+void NetHost::Inside::EndSlowProofs(double now) {
+  for (auto it = peers.begin(); it != peers.end();) {
+    auto& [peer, state] = *it;
+    ++it;
+    if (state.stage == Peer::Stage::Proving && now > state.since + ProofSeconds) {
+      Tell("refused " + state.address + ": " + RefusalText(Refusal::TooSlow));
+      Refuse(peer, state, Refusal::TooSlow);
+    } else if (state.stage == Peer::Stage::Leaving && now > state.leftAt + LeavingSeconds) {
+      // A peer that does not take its goodbye would hold its place for ENet's half minute.
+      Forget(peer);
     }
   }
+}
+
+// Connect requests hold a place in ENet's table before the game hears of them; those that
+// are never carried through (a stranger's bare request) go after ProofSeconds, and when
+// the table runs short the oldest requests and leavers go first.
+void NetHost::Inside::TidyEnetPeers(double now) {
+  std::size_t free = 0;
+  std::vector<std::pair<double, ENetPeer*>> spare;
+  for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED) {
+      ++free;
+      continue;
+    }
+    if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
+    auto [sighted, fresh] = connecting.try_emplace(peer, Sighting{peer->connectID, now});
+    if (!fresh && sighted->second.connectID != peer->connectID) sighted->second = {peer->connectID, now};
+    if (now > sighted->second.since + ProofSeconds) {
+      enet_peer_reset(peer);
+      connecting.erase(sighted);
+      ++free;
+    } else {
+      spare.emplace_back(sighted->second.since, peer);
+    }
+  }
+  // Requests that went their way without us (carried through, or timed out in ENet).
+  for (auto it = connecting.begin(); it != connecting.end();) {
+    it = it->first->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ? connecting.erase(it) : std::next(it);
+  }
+  if (free >= FreeSlotsKept) return;
+  for (const auto& [peer, state] : peers) {
+    if (state.stage == Peer::Stage::Leaving) spare.emplace_back(state.leftAt - ProofSeconds, peer);
+  }
+  const std::size_t wanted = std::min(FreeSlotsKept - free, spare.size());
+  std::partial_sort(spare.begin(), spare.begin() + static_cast<long>(wanted), spare.end());
+  for (std::size_t i = 0; i < wanted; ++i) {
+    ENetPeer* peer = spare[i].second;
+    if (peers.count(peer) != 0) {
+      Forget(peer);
+    } else {
+      enet_peer_reset(peer);
+      connecting.erase(peer);
+    }
+  }
+}
+
+void NetHost::Inside::Forget(ENetPeer* peer) {
+  Gone(peer);
+  peers.erase(peer);
+  enet_peer_reset(peer);
 }
 
 void NetHost::Inside::SayGoodbye() {

@@ -20,8 +20,21 @@ namespace console::net {
 
 constexpr std::uint16_t DefaultPort = 7654;
 constexpr int MaxWatchers = 8;
+// An address may give this many wrong codes in any minute; the next are not judged.
 constexpr int TriesBeforeBar = 5;
 constexpr double BarSeconds = 60;
+// A connection that has not proved the code this long after its connect request came is
+// dropped, and so is a connect request that was never carried through.
+constexpr double ProofSeconds = 3;
+// Connections still proving the code have places of their own, apart from the guest's and
+// the watchers': a few for each address and a few in all. When all are taken the newest
+// comer takes the place of the oldest from the address that holds the most, so strangers
+// who keep coming cannot keep out one who knows the code and answers at once.
+constexpr int UnprovedPerAddress = 4;
+constexpr int UnprovedInAll = 64;
+// How many connections one address may open in any stretch of TrySeconds.
+constexpr int TriesPerAddress = 12;
+constexpr double TrySeconds = 10;
 
 struct GuestEvent {
   enum class Kind { Arrived, Left, Keys, Line };

@@ -199,7 +199,7 @@ Message ReadWelcome(Reader& in) {
 }
 Message ReadRefused(Reader& in) {
   const std::uint8_t reason = in.U8("the reason");
-  if (reason < static_cast<std::uint8_t>(Refusal::WrongCode) || reason > static_cast<std::uint8_t>(Refusal::Malformed)) {
+  if (reason < static_cast<std::uint8_t>(Refusal::WrongCode) || reason > static_cast<std::uint8_t>(Refusal::TooSlow)) {
     in.Fail("an unknown reason");
   }
   return Refused{static_cast<Refusal>(reason)};

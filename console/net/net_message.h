@@ -40,11 +40,13 @@ enum class Role : std::uint8_t { Guest = 1, Watcher = 2 };
 // Why a host turns a peer away.
 enum class Refusal : std::uint8_t {
   WrongCode = 1,
-  TooManyTries,  // this address gave a wrong code too often; it may try again in a minute
+  TooManyTries,  // this address gave wrong codes or opened connections too often just now
   GuestTaken,    // another guest plays already
   WatchersFull,
   OtherVersion,
   Malformed,     // the peer sent a message the host could not take
+  HostFull,      // the places of connections still proving the code are taken; try again
+  TooSlow,       // the code was not proved in time
 };
 
 // Host to peer, first: the salt the code's key is made with and the host's challenge.

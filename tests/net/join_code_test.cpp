@@ -3,8 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include "console/net/address_tally.h"
 #include "console/net/join_code.h"
-#include "console/net/wrong_code_bar.h"
 
 using namespace console::net;
 
@@ -63,23 +63,39 @@ TEST(JoinCode, OnlyTheRightCodeAnswersAChallenge) {
   EXPECT_FALSE(SameAnswer(answer, HostAnswer(key, host, peer)));
 }
 
-TEST(WrongCodeBar, FiveWrongCodesBarAnAddressForAMinute) {
-  WrongCodeBar bar(5, 60);
+// Five a minute: the sixth waits until the first of the five is a minute old, and an address
+// that stops is let in again then, however long it went on before.
+TEST(AddressTally, AtMostSoManyInAnyStretchOfTime) {
   const std::uint32_t address = 0x0100007f, other = 0x0200007f;
-  for (int i = 1; i <= 4; ++i) {
-    EXPECT_FALSE(bar.WrongCode(address, i));
-    EXPECT_FALSE(bar.Barred(address, i));
+  struct Step {
+    double at;
+    std::uint32_t address;
+    bool count;  // count one at `at`, after the look
+    bool full;   // what Full says at `at`, before it is counted
+  } steps[] = {
+      {1, address, true, false},   {2, address, true, false},  {3, address, true, false},
+      {4, address, true, false},   {5, address, true, false},  {5, address, false, true},
+      {6, other, true, false},     {60.9, address, false, true},
+      {61, address, true, false},  // the first of the five is a minute old: one more
+      {61.5, address, false, true},
+      {62, address, true, false},  {63, address, true, false}, {64, address, true, false},
+      {65, address, true, false},  {65.5, address, false, true},
+      {121, address, false, false},  // stopped: in again a minute after the first of its last five
+  };
+  AddressTally tally(5, 60);
+  for (const Step& step : steps) {
+    EXPECT_EQ(tally.Full(step.address, step.at), step.full) << "at " << step.at;
+    if (step.count) tally.Count(step.address, step.at);
   }
-  EXPECT_TRUE(bar.WrongCode(address, 5));
-  EXPECT_TRUE(bar.Barred(address, 5));
-  EXPECT_TRUE(bar.Barred(address, 64.9));
-  EXPECT_FALSE(bar.Barred(other, 6));
-  EXPECT_FALSE(bar.Barred(address, 65));
-  // After the bar it starts afresh; a right code wipes the count.
-  EXPECT_FALSE(bar.WrongCode(address, 66));
-  for (int i = 0; i < 3; ++i) bar.WrongCode(other, 70);
-  bar.RightCode(other);
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(bar.WrongCode(other, 71));
+}
+
+TEST(AddressTally, AFloodOfAddressesKeepsTheTableBounded) {
+  AddressTally tally(5, 60);
+  for (std::uint32_t address = 0; address < 100000; ++address) tally.Count(address, address * 0.001);
+  EXPECT_LE(tally.Remembered(), 4096u);
+  // The latest ones are still counted.
+  for (int i = 0; i < 4; ++i) tally.Count(99999, 100);
+  EXPECT_TRUE(tally.Full(99999, 100));
 }
 
 TEST(JoinCode, SealedMessagesOpenOnlyUnderTheirKeyTheirWayAndUnchanged) {

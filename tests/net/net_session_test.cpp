@@ -140,7 +140,7 @@ TEST_F(Session, AWrongCodeIsRefusedAndFiveBarTheAddressForAMinute) {
   for (int i = 1; i < TriesBeforeBar; ++i) {
     EXPECT_EQ(Refusal(Role::Guest, "WRONGCODE1"), "the host refused the join code: wrong code");
   }
-  const std::string barred = "the host refuses this address for a minute: too many wrong codes";
+  const std::string barred = "the host refuses us for now: too many tries from your address";
   EXPECT_EQ(Refusal(Role::Guest, "WRONGCODE1"), barred);
   // Now even the right code waits out the minute.
   EXPECT_EQ(Refusal(Role::Guest, Code), barred);

@@ -1,0 +1,240 @@
+// The host's door against strangers who do not know the join code: raw ENet clients from
+// addresses of their own on the loopback network hold connections open without answering,
+// send bare connect requests, or guess codes on many connections at once. After each, a
+// guest who knows the code tries to get in (from 127.0.0.1, the strangers' address where
+// a case says so, as behind one home's router).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "console/net/guest_console.h"
+
+#include "console/net/join_code.h"
+#include "console/net/net_guest.h"
+#include "console/net/net_host.h"
+#include "net/stranger.h"
+
+using namespace console::net;
+using strangers::Knocker;
+using strangers::Seconds;
+using strangers::Stranger;
+
+namespace {
+
+constexpr char Code[] = "K7MQ2X9RTB4W";
+constexpr char WrongCode[] = "K7MQ2X9RTB4X";
+constexpr char Home[] = "127.0.0.1";  // the guest's address
+// Seconds a guest tries to get in: more than the strangers' places last, less than the
+// half minute ENet itself would hold a place, so a fault in the door shows.
+constexpr double GuestPatience = 15;
+constexpr double Patience = 30;  // for what loopback does at once, even under load
+
+class Door {
+ public:
+  Door() {
+    std::string error;
+    if (!host.Listen(0, Code, error)) ADD_FAILURE() << error;
+  }
+  std::uint16_t Port() const { return host.Port(); }
+  // The guest's error, empty when it got in.
+  std::string GuestTries() {
+    NetGuest guest(Seconds);
+    std::string error;
+    if (guest.Join(Home, Port(), Code, Role::Guest, GuestPatience, error)) {
+      guest.Leave();
+      return "";
+    }
+    return error.empty() ? "refused without a reason" : error;
+  }
+  // Answers the host's challenge on an open connection with `code`.
+  void Answer(Stranger& stranger, int which, const std::string& code) {
+    ASSERT_TRUE(stranger.AwaitMessages(which, 1)) << "no challenge";
+    Decoded hello;
+    std::string error;
+    const auto& bytes = stranger.Received(which)[0];
+    ASSERT_TRUE(Decode(bytes.data(), bytes.size(), MaxHostMessageBytes, hello, error)) << error;
+    const Hello* challenge = std::get_if<Hello>(&hello.message);
+    ASSERT_NE(challenge, nullptr) << "the first message is not the challenge but refusal "
+                                  << stranger.RefusalOn(which);
+    const Hello& h = *challenge;
+    const auto made = keys.find(code);
+    const CodeKey key = made != keys.end() ? made->second : keys[code] = KeyOfCode(code, h.salt);
+    Nonce mine;
+    FillRandom(mine);
+    stranger.Send(which, Encode(Join{Role::Guest, mine, PeerAnswer(key, Role::Guest, h.nonce, mine)}, 0));
+  }
+
+  NetHost host;
+  std::map<std::string, CodeKey> keys;  // one salt per host
+};
+
+std::string From(int n) { return "127.0.0." + std::to_string(n); }
+int Reason(Refusal r) { return static_cast<int>(r); }
+
+const std::string InAfterAWait;  // the guest gets in, perhaps after the door clears
+const std::string TooManyTries = "the host refuses us for now: too many tries from your address";
+
+struct Case {
+  const char* what;
+  // What the strangers do, and what they see; then what the guest sees.
+  std::function<void(Door&)> strangers;
+  std::string guest;
+};
+
+const Case Cases[] = {
+    {"a connection that never answers the challenge is refused for it within seconds",
+     [](Door& door) {
+       Stranger silent(Home, door.Port());
+       const int link = silent.Open();
+       ASSERT_GE(link, 0);
+       const double opened = Seconds();
+       EXPECT_TRUE(silent.AwaitDrop(link, Patience));
+       EXPECT_EQ(silent.RefusalOn(link), Reason(Refusal::TooSlow));
+       // ENet itself would have kept it twice as long; the host's own rule is what ends it.
+       EXPECT_LT(Seconds() - opened, 2 * ProofSeconds + 2);
+     },
+     InAfterAWait},
+    {"connections still proving the code have a few places per address; the next is told why",
+     [](Door& door) {
+       Stranger crowd(Home, door.Port());
+       std::vector<int> links;
+       for (int i = 0; i < UnprovedPerAddress; ++i) links.push_back(crowd.Open());
+       const int one = crowd.Open();
+       ASSERT_GE(one, 0);
+       EXPECT_TRUE(crowd.AwaitDrop(one));
+       EXPECT_EQ(crowd.RefusalOn(one), Reason(Refusal::TooManyTries));
+       // A guest behind the same address waits until the stranger lets go.
+       EXPECT_EQ(door.GuestTries(), TooManyTries);
+       for (const int link : links) crowd.Close(link);
+       crowd.Service(0.5);
+     },
+     InAfterAWait},
+    {"bare connect requests from the guest's address hold no place for long",
+     [](Door& door) {
+       Knocker knocker(Home, door.Port());
+       knocker.Knock(48);
+     },
+     InAfterAWait},
+    {"bare connect requests from many addresses, more than ENet's places, hold none for long",
+     [](Door& door) {
+       std::vector<std::unique_ptr<Knocker>> knockers;
+       for (int n = 2; n < 60; ++n) knockers.push_back(std::make_unique<Knocker>(From(n), door.Port()));
+       for (int round = 0; round < 2; ++round) {
+         for (auto& knocker : knockers) knocker->Knock(20);
+       }
+     },
+     InAfterAWait},
+    {"silent strangers from many addresses fill the places in all; a newcomer takes the oldest's",
+     [](Door& door) {
+       std::vector<std::unique_ptr<Stranger>> crowd;
+       int full = 0;
+       for (int n = 2; n < 2 + UnprovedInAll / UnprovedPerAddress + 2; ++n) {
+         crowd.push_back(std::make_unique<Stranger>(From(n), door.Port()));
+         for (int i = 0; i < UnprovedPerAddress; ++i) crowd.back()->Open();
+       }
+       const int over = static_cast<int>(crowd.size()) * UnprovedPerAddress - UnprovedInAll;
+       for (const double end = Seconds() + Patience; Seconds() < end && full < over;) {
+         full = 0;
+         for (auto& stranger : crowd) {
+           stranger->Service(0.01);
+           for (int i = 0; i < UnprovedPerAddress; ++i) full += stranger->RefusalOn(i) == Reason(Refusal::HostFull);
+         }
+       }
+       EXPECT_EQ(full, over) << "the oldest made room";
+       // They stay, holding every place, while the guest comes.
+       for (auto& stranger : crowd) stranger->Service(0.01);
+     },
+     InAfterAWait},
+    {"wrong codes: five judged from an address in a minute, however many connections they come on",
+     [](Door& door) {
+       Stranger guesser(Home, door.Port());
+       std::vector<int> first, second;
+       for (int i = 0; i < UnprovedPerAddress; ++i) first.push_back(guesser.Open());
+       for (const int link : first) door.Answer(guesser, link, WrongCode);
+       for (const int link : first) {
+         EXPECT_TRUE(guesser.AwaitDrop(link));
+         EXPECT_EQ(guesser.RefusalOn(link), Reason(Refusal::WrongCode));
+       }
+       for (int i = 0; i < UnprovedPerAddress; ++i) second.push_back(guesser.Open());
+       door.Answer(guesser, second[0], WrongCode);
+       EXPECT_TRUE(guesser.AwaitDrop(second[0]));
+       EXPECT_EQ(guesser.RefusalOn(second[0]), Reason(Refusal::TooManyTries)) << "the fifth bars the address";
+       // Connections opened before the bar: even the right code is not judged on them now.
+       for (std::size_t i = 1; i < second.size(); ++i) {
+         door.Answer(guesser, second[i], Code);
+         EXPECT_TRUE(guesser.AwaitDrop(second[i]));
+         EXPECT_EQ(guesser.RefusalOn(second[i]), Reason(Refusal::TooManyTries));
+       }
+       EXPECT_FALSE(door.host.GuestPresent());
+     },
+     TooManyTries},
+    {"wrong codes from one address do not bar another",
+     [](Door& door) {
+       Stranger guesser(From(9), door.Port());
+       for (int i = 0; i < TriesBeforeBar; ++i) {
+         const int link = guesser.Open();
+         door.Answer(guesser, link, WrongCode);
+         EXPECT_TRUE(guesser.AwaitDrop(link));
+       }
+       EXPECT_EQ(guesser.RefusalOn(TriesBeforeBar - 1), Reason(Refusal::TooManyTries));
+       const int barred = guesser.Open();
+       EXPECT_TRUE(guesser.AwaitDrop(barred));
+       EXPECT_EQ(guesser.RefusalOn(barred), Reason(Refusal::TooManyTries)) << "told at once";
+     },
+     InAfterAWait},
+    {"an address that opens connections too often is told so",
+     [](Door& door) {
+       Stranger eager(From(11), door.Port(), 32);
+       int refused = 0;
+       for (int i = 0; i < TriesPerAddress + 2; ++i) {
+         const int link = eager.Open();
+         eager.AwaitMessages(link, 1);  // the host has seen it
+         eager.Close(link);
+         eager.Service(0.01);
+         refused += eager.RefusalOn(link) == Reason(Refusal::TooManyTries);
+       }
+       EXPECT_GE(refused, 1);
+     },
+     InAfterAWait},
+};
+
+TEST(HostDoor, StrangersWithoutTheCodeCannotKeepAGuestOut) {
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.what);
+    Door door;
+    c.strangers(door);
+    EXPECT_EQ(door.GuestTries(), c.guest);
+  }
+}
+
+// Strangers at 249 addresses keep every place they can get, with connections that never
+// answer and bare connect requests, for as long as the test lasts (bounded in time, and by
+// the places each address may open): a guest who knows the code still gets in, again and
+// again, within the time a guest gives itself to join.
+TEST(HostDoor, AFloodFromManyAddressesKeepsAGuestOutForSecondsAtMost) {
+  Door door;
+  std::atomic<bool> stop{false};
+  const double until = Seconds() + 90;
+  long opened = 0;
+  std::thread flood([&] { opened = strangers::Flood(door.Port(), 2, 250, UnprovedPerAddress, 1, until, stop); });
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the flood fills the door first
+  for (int i = 0; i < 3; ++i) {
+    NetGuest guest(Seconds);
+    std::string error;
+    const double asked = Seconds();
+    EXPECT_TRUE(guest.Join(Home, door.Port(), Code, Role::Guest, console::JoinSeconds, error)) << error;
+    std::cout << "guest " << i + 1 << " in after " << Seconds() - asked << " s\n";
+    guest.Leave();
+  }
+  stop = true;
+  flood.join();
+  EXPECT_GT(opened, 1000) << "the flood went on all the while";
+  std::cout << opened << " connections opened by the strangers\n";
+}
+
+}  // namespace
