@@ -1,4 +1,5 @@
-// The console's own 8 x 16 code page 437 font.
+// The console's own 8 x 16 code page 437 font. Its glyphs are drawn in art/font/; the build
+// makes the table from them (cmake/font_table.cmake).
 #pragma once
 
 #include <cstdint>
