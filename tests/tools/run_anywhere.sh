@@ -16,7 +16,8 @@ fi
 grep -q "SIGTERM while idle: median" out.txt || { echo "FAIL: no figure:"; cat out.txt; exit 1; }
 # The sweep recording changes into the program's folder before it looks for its helpers.
 if command -v pulseaudio > /dev/null && command -v parecord > /dev/null && command -v xdotool > /dev/null; then
-  if ! bash "$tools/record_sweep.sh" "$snorvels" 1 > sweep.txt 2>&1; then
+  # SDL's disk driver: what is tried here is the finding of helpers, not a busy sound server.
+  if ! DRIVER=disk bash "$tools/record_sweep.sh" "$snorvels" 1 > sweep.txt 2>&1; then
     echo "FAIL: tools/record_sweep.sh by a relative path from another folder:"; cat sweep.txt; exit 1
   fi
   grep -q "silent runs inside a sweep" sweep.txt || { echo "FAIL: no figure:"; cat sweep.txt; exit 1; }
