@@ -92,6 +92,7 @@ class SdlBackend : public Backend {
   // Handles one event; true when it was a key press delivered to the program.
   bool Handle(const SDL_Event& event);
   void ApplyWantedMode();
+  void StartSoundAndPads();
 
   SDL_Window* window_ = nullptr;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // an event of our own that only ends a rest
@@ -99,6 +100,7 @@ class SdlBackend : public Backend {
   SdlSpeaker speaker_;
   SdlPads pads_;
   bool mute_ = false;
+  bool soundAndPadsStarted_ = false;
   bool leftGraphics_ = false;
   // Alt+Enter only changes the mode wanted; ApplyWantedMode makes the change.
   bool wantFullscreen_ = false;
@@ -145,9 +147,17 @@ bool SdlBackend::Open(const WindowSettings& settings) {
   if (!picture_.Open(window_)) return false;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshSeconds_ = 1.0 / mode.refresh_rate;
-  mute_ = settings.mute || !speaker_.Open([this] { return Now(); });
-  pads_.Open();  // without a GameController layer the keyboard alone plays
+  mute_ = settings.mute;
   return true;
+}
+
+// The sound device and the pads are not needed to show the title: they start once its first
+// frame is on the screen, or at the first tone if one comes before.
+void SdlBackend::StartSoundAndPads() {
+  if (soundAndPadsStarted_) return;
+  soundAndPadsStarted_ = true;
+  if (!mute_) mute_ = !speaker_.Open([this] { return Now(); });
+  pads_.Open();  // without a GameController layer the keyboard alone plays
 }
 
 SdlBackend::~SdlBackend() {
@@ -270,6 +280,7 @@ void SdlBackend::AtPoll(bool idle, double restUntil) {
   while (SDL_PollEvent(&event)) Handle(event);
   ApplyWantedMode();
   PresentIfDue();
+  if (!FrameChanged()) StartSoundAndPads();
   if (!idle || !KeyBufferEmpty()) return;
   RestUntil(WakeBy(restUntil));
   ApplyWantedMode();
@@ -292,6 +303,7 @@ void SdlBackend::WaitUntil(double clock) {
 }
 
 void SdlBackend::QueueTone(double start, double frequency, double ticks, bool newSound) {
+  StartSoundAndPads();
   if (!mute_) speaker_.Queue(start, frequency, ticks / TicksPerSecond, newSound);
 }
 
