@@ -35,6 +35,12 @@ class Backend {
   // `newSound`: the program polled the keyboard since the tone before, so this tone begins
   // another sound (a sweep's ten tones are one sound).
   virtual void QueueTone(double start, double frequency, double ticks, bool newSound) = 0;
+  // How far ahead of the clock the tones of one sound may be queued without the program
+  // waiting at each for the one before to end (0: not at all). The program keeps its pace:
+  // the waits it skipped are owed, and it waits them out whole at its next look at the keys,
+  // the clock or the screen, or once its tones reach this far ahead. A device then takes a
+  // long sound in larger pieces, and the program wakes once where it woke for every tone.
+  virtual double QueueAhead() const { return 0; }
   // A rumble of about `seconds` on the pad that plays `player` (1 or 2), where there is one.
   virtual void RumblePad(int /*player*/, double /*seconds*/) {}
   // May be called from any thread: ends a rest in AtPoll or WaitUntil early, so that news

@@ -25,7 +25,16 @@ struct ScreenState {
 extern ScreenState screen;
 extern Backend* backend;
 
+// The moment up to which the program owes the tone waits it skipped (see
+// Backend::QueueAhead); none when it owes nothing.
+constexpr double NothingOwed = -1e300;
+extern double owedUntil;
+// Waits out what the program owes, before it looks at the keys, the clock or the screen, so
+// that it does so at the moment it would have after waiting at every tone.
+void PayOwedWait();
+
 inline void MarkChanged() {
+  if (owedUntil != NothingOwed) PayOwedWait();
   screen.changed = true;
   screen.unmirrored = true;
 }

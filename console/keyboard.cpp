@@ -47,6 +47,8 @@ bool TakenByRemote(const std::string& key) {
 namespace {
 
 std::string NextKey(double restUntil) {
+  // The keys that came while the program owed tone waits are found as if it had waited.
+  detail::PayOwedWait();
   // A poll that finds the buffer empty reports no key, even when the backend delivers one
   // while it is being asked; that key is the next poll's.
   const bool idle = keys.empty();

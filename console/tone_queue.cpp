@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -18,11 +19,23 @@ void DropFinished(double now) {
 }  // namespace
 
 namespace detail {
+double owedUntil = NothingOwed;
+
 void ResetTones() {
   toneEnds.clear();
   polledSinceTone = true;
+  owedUntil = NothingOwed;
 }
 void NoteKeyPoll() { polledSinceTone = true; }
+
+void PayOwedWait() {
+  const double until = owedUntil;
+  owedUntil = NothingOwed;
+  if (until == NothingOwed) return;
+  Backend& current = CurrentBackend();
+  while (current.Now() < until) current.WaitUntil(until);
+  DropFinished(current.Now());
+}
 }  // namespace detail
 
 void Tone(double frequency, double ticks) {
@@ -30,7 +43,18 @@ void Tone(double frequency, double ticks) {
   Backend& backend = CurrentBackend();
   double now = backend.Now();
   DropFinished(now);
-  while (toneEnds.size() >= 2) {
+  // Network play mirrors every wait to its guests as it comes: there the program waits at
+  // each tone.
+  const double ahead = detail::remote == nullptr ? backend.QueueAhead() : 0;
+  if (ahead > 0 && toneEnds.size() >= 2) {
+    // The program would wait here until no more than one tone is left to sound.
+    detail::owedUntil = std::max(detail::owedUntil, toneEnds[toneEnds.size() - 2]);
+    if (toneEnds.back() - now > ahead) {
+      detail::PayOwedWait();
+      now = backend.Now();
+    }
+  }
+  while (toneEnds.size() >= 2 && !(ahead > 0)) {
     if (detail::remote != nullptr) detail::remote->AtWaitingPoint();
     backend.WaitUntil(toneEnds.front());
     now = backend.Now();
@@ -44,6 +68,9 @@ void Tone(double frequency, double ticks) {
   polledSinceTone = false;
 }
 
-double ClockSeconds() { return CurrentBackend().Now(); }
+double ClockSeconds() {
+  detail::PayOwedWait();
+  return CurrentBackend().Now();
+}
 
 }  // namespace console

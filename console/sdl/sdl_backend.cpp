@@ -32,6 +32,9 @@ constexpr double ShortToneWait = 0.01;
 // none is, this often for one being plugged in (SDL notices that only when it looks).
 constexpr double PadLookSeconds = 0.004;
 constexpr double PlugLookSeconds = 0.25;
+// How far ahead of the clock a sound's tones are queued: the program wakes about this often
+// during a long sound, not at every tone.
+constexpr double QueueAheadSeconds = 0.25;
 // The least time from the end of one change of the window's mode to the start of the next.
 constexpr double ModeChangeSpacing = 0.25;
 
@@ -61,6 +64,7 @@ class SdlBackend : public Backend {
   double Now() override;
   void WaitUntil(double clock) override;
   void QueueTone(double start, double frequency, double ticks, bool newSound) override;
+  double QueueAhead() const override { return QueueAheadSeconds; }
   void RumblePad(int player, double seconds) override { pads_.Rumble(player, seconds); }
   void LeaveGraphics() override { leftGraphics_ = true; }
   void Wake() override;
