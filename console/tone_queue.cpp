@@ -11,6 +11,13 @@ namespace {
 std::deque<double> toneEnds;
 // The program polled the keyboard since the last tone.
 bool polledSinceTone = true;
+// Where the last tone queued ends, after it has been dropped from toneEnds too.
+double lastToneEnd = -1e300;
+// A backend that queues ahead plays on a real clock, from which the program may come back a
+// little late on a busy machine; a tone it queues less than this after the last one ended
+// follows that one without a gap, so sounds that come one after the other (the closing
+// screen's sweeps) join, and the program's later waits do not drift.
+constexpr double JoinedSeconds = 0.05;
 
 void DropFinished(double now) {
   while (!toneEnds.empty() && toneEnds.front() <= now) toneEnds.pop_front();
@@ -23,6 +30,7 @@ double owedUntil = NothingOwed;
 
 void ResetTones() {
   toneEnds.clear();
+  lastToneEnd = -1e300;
   polledSinceTone = true;
   owedUntil = NothingOwed;
 }
@@ -61,7 +69,9 @@ void Tone(double frequency, double ticks) {
     DropFinished(now);
   }
   const double seconds = ticks / TicksPerSecond;
-  const double start = toneEnds.empty() ? now : std::max(now, toneEnds.back());
+  double start = toneEnds.empty() ? now : std::max(now, toneEnds.back());
+  if (ahead > 0 && start > lastToneEnd && start - lastToneEnd < JoinedSeconds) start = lastToneEnd;
+  lastToneEnd = start + seconds;
   toneEnds.push_back(start + seconds);
   if (detail::remote != nullptr) detail::remote->ToneQueued(start, frequency, ticks, polledSinceTone);
   backend.QueueTone(start, frequency, ticks, polledSinceTone);

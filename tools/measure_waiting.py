@@ -1,43 +1,66 @@
 #!/usr/bin/env python3
-"""What the windowed program costs while it waits: CPU and wake-ups per thread.
+"""What the windowed program costs as a player runs it: CPU and wake-ups of every thread.
 
-  python3 tools/measure_waiting.py SNORVELS [--seconds S] [--runs N] [--audio DRIVER]
+  python3 tools/measure_waiting.py SNORVELS [--seeds 4242,1,2,3,4] [--seconds S] [--runs N]
+                                            [--audio pulseaudio|dummy|disk] [--places all|game]
 
-Starts a virtual X display (Xvfb) and the program in a window on it (SDL_VIDEODRIVER=x11,
-SDL_AUDIODRIVER=dummy unless --audio names another, e.g. disk or pulseaudio), drives it with
-xdotool key presses through the title, the story, the key overview, the options screen, a
-number question, the idle game (default 0.5 s steps) and the winner's sweep on the closing
-screen, and at each place measures N windows of S seconds. For every thread it prints the
-median share of one core (utime + stime from /proc/PID/task/TID/schedstat) and the median
-wake-ups per second (voluntary and involuntary context switches from .../status).
+Starts a virtual X display (Xvfb) and, with --audio pulseaudio (the default), a PulseAudio
+server of its own with a null sink (its clock is the system's, so it plays at the true
+rate), and for every seed runs the program in a window on them twice, driven with XTest key
+presses as a player would:
 
-The game that ends in a winner is found first with a headless run of the same seed: with
-every passage and stairwell open, the built-in items and Roamers and Tips that do not move
-within the walk, player 1 goes down to the flooded floor and walks to and fro until he
-drowns. Without Roamer or Tip steps the random draws follow the keys alone, so the window
-plays the same game. Then, in the idle game, the time from a key press to changed pixels in
-the window is measured (XTest key, XGetImage polling), median of 25 presses.
+ 1. the title, the story, the key overview, the options screen and a number question (with
+    --places all), then the game with the Roamers and Tips still for 99 s (so the real clock
+    cannot change what the keys do), then a walk that drowns player 1 and the winner's sweep
+    on the closing screen. The walk is found first with a headless run of the same seed:
+    with every passage and stairwell open and the built-in items, player 1 goes down to the
+    flooded floor and walks to and fro until he drowns. Without Roamer or Tip steps the
+    random draws follow the keys alone, so the window plays the same game. Every step under
+    water costs a life and sounds at once: the time from a walk key, pressed after a silence,
+    to the first sound the sink plays (its monitor recorded with parec, every piece time-
+    stamped as it comes) is "key to sound", the median of up to 8 keys. With the first
+    seed, the time from a key press to changed pixels is measured too (XGetImage polling,
+    median of 26);
+ 2. straight into the game with the default steps (the Roamers and Tips moving): the idle
+    game, then both players holding a key (the inventory keys ` and Insert, held down so the
+    display's auto-repeat sends them, each press redrawing a frame in a player's view).
 
-Run from the folder with the picture files (build/). Needs Xvfb, xdotool and python3.
+Every start measures the time from the program's start to the title shown whole in the
+window (XGetImage polling until the window shows what it shows a second later). At each
+place it measures N windows of S seconds; per thread (/proc/PID/task/*: CPU from schedstat,
+wake-ups as voluntary and involuntary context switches from status) it prints the median
+share of one core and wake-ups per second, for the whole process the median of the sums,
+and beside it the same for the sound server. The summary at the end gives the medians over
+every seed and run, and the worst seed of the idle game.
+
+Runs from any folder (the program runs in its own folder, beside its picture files). Needs
+Xvfb, python3, and for --audio pulseaudio pulseaudio and pulseaudio-utils.
 """
 import argparse
 import ctypes
+import hashlib
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-SEED = 4242
-TITLE = "SNORVELS 3 : The Long Chase"
+TITLE = b"SNORVELS 3 : The Long Chase"
+RATE = 44100
 
 
 def threads(pid):
     """{tid: (name, cpu seconds, context switches)} of the process now."""
     found = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return found
+    for tid in tids:
         base = f"/proc/{pid}/task/{tid}"
         try:
             with open(f"{base}/comm") as f:
@@ -55,61 +78,169 @@ def threads(pid):
     return found
 
 
-def measure(pid, seconds):
-    """{thread label: (per cent of a core, wake-ups per second)} over one window."""
-    before, start = threads(pid), time.monotonic()
+def measure(pids, seconds):
+    """Per pid {thread label: (per cent of a core, wake-ups per second)} over one window."""
+    before, start = [threads(pid) for pid in pids], time.monotonic()
     time.sleep(seconds)
-    after, elapsed = threads(pid), time.monotonic() - start
-    figures = {}
-    for tid, (name, cpu, switches) in after.items():
-        cpu0, switches0 = (before[tid][1], before[tid][2]) if tid in before else (0.0, 0)
-        label = "main" if tid == pid else name
-        while label in figures:
-            label += "+"
-        figures[label] = (100 * (cpu - cpu0) / elapsed, (switches - switches0) / elapsed)
-    return figures
+    after, elapsed = [threads(pid) for pid in pids], time.monotonic() - start
+    result = []
+    for pid, b, a in zip(pids, before, after):
+        figures = {}
+        for tid, (name, cpu, switches) in a.items():
+            cpu0, switches0 = (b[tid][1], b[tid][2]) if tid in b else (0.0, 0)
+            label = "main" if tid == pid else name
+            while label in figures:
+                label += "+"
+            figures[label] = (100 * (cpu - cpu0) / elapsed, (switches - switches0) / elapsed)
+        result.append(figures)
+    return result
 
 
-def medians(windows):
+def totals(window):
+    return sum(v[0] for v in window.values()), sum(v[1] for v in window.values())
+
+
+def describe(windows):
+    """The whole process's median CPU and wake-ups, and the busy threads' medians."""
     labels = sorted({label for w in windows for label in w}, key=lambda l: (l != "main", l))
-    rows = []
+    parts = []
     for label in labels:
         cpu = statistics.median(w.get(label, (0, 0))[0] for w in windows)
         wakes = statistics.median(w.get(label, (0, 0))[1] for w in windows)
-        rows.append((label, cpu, wakes))
-    total_cpu = statistics.median(sum(v[0] for v in w.values()) for w in windows)
-    total_wakes = statistics.median(sum(v[1] for v in w.values()) for w in windows)
-    return rows, total_cpu, total_wakes
+        if cpu > 0 or wakes > 0:
+            parts.append(f"{label} {cpu:.3f} % {wakes:.1f}/s")
+    cpu = statistics.median(totals(w)[0] for w in windows)
+    wakes = statistics.median(totals(w)[1] for w in windows)
+    return cpu, wakes, ", ".join(parts)
 
 
-def report(place, windows):
-    rows, total_cpu, total_wakes = medians(windows)
-    busy = [row for row in rows if row[1] > 0 or row[2] > 0]
-    per_thread = ", ".join(f"{label} {cpu:.3f} % {wakes:.1f}/s" for label, cpu, wakes in busy)
-    still = len(rows) - len(busy)
-    print(f"{place:<18} all threads {total_cpu:6.3f} % of a core, {total_wakes:6.1f} wake-ups/s  [{per_thread}"
-          f"{f'; {still} threads asleep throughout' if still else ''}]", flush=True)
+class Results:
+    """Every window measured, by place, for the summary."""
+
+    def __init__(self):
+        self.places = {}  # place: [(seed, program window, server window or None)]
+        self.times = {}   # what: [(seed, milliseconds)]
+
+    def add(self, seed, place, windows):
+        self.places.setdefault(place, []).extend((seed, w[0], w[1] if len(w) > 1 else None) for w in windows)
+
+    def time(self, seed, what, ms):
+        self.times.setdefault(what, []).append((seed, ms))
 
 
-def headless_probe(snorvels, keys, walk):
-    """How many walk keys it takes player 1 to drown in the game these keys set up."""
+def report(seed, place, windows):
+    cpu, wakes, parts = describe([w[0] for w in windows])
+    line = f"seed {seed:<6} {place:<20} {cpu:6.3f} % of a core, {wakes:7.1f} wake-ups/s  [{parts}]"
+    if len(windows[0]) > 1:
+        server_cpu, server_wakes, _ = describe([w[1] for w in windows])
+        line += f"  sound server {server_cpu:.3f} %, {server_wakes:.1f}/s"
+    print(line, flush=True)
+
+
+def headless_probe(snorvels, seed, keys, walk):
+    """How many walk keys it takes player 1 to drown in the game these keys set up; None if
+    he does not."""
     with tempfile.TemporaryDirectory() as work:
         lines = list(keys)
         for i, key in enumerate(walk):
             lines += [key, f"dump {work}/{i}.json"]
         with open(f"{work}/probe.txt", "w") as f:
             f.write("\n".join(lines) + "\n")
-        subprocess.run([snorvels, "--headless", "--script", f"{work}/probe.txt", "--seed", str(SEED)],
-                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([snorvels, "--headless", "--script", f"{work}/probe.txt", "--seed", str(seed)],
+                       check=True, stdout=subprocess.DEVNULL, cwd=os.path.dirname(snorvels))
         for i in range(len(walk)):
             with open(f"{work}/{i}.json") as f:
                 if json.load(f)["screen"] == "closing":
                     return i + 1
-    sys.exit("the probe game did not end: player 1 did not drown")
+    return None
+
+
+class Xlib:
+    """The few Xlib and XTest calls the measures make, on a display connection of their own."""
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_char)),
+                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                    ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
+
+    def __init__(self, name):
+        x = self.x = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.libc = ctypes.CDLL(None)
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.c_void_p
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        # A window that goes while it is looked at is not a fault of the measure.
+        self.handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        x.XSetErrorHandler(ctypes.cast(self.handler, ctypes.c_void_p))
+        self.dpy = x.XOpenDisplay(name.encode())
+        if not self.dpy:
+            sys.exit(f"cannot open the display {name}")
+
+    def find(self, window=None):
+        x = self.x
+        window = x.XDefaultRootWindow(self.dpy) if window is None else window
+        name = ctypes.c_char_p()
+        if x.XFetchName(self.dpy, window, ctypes.byref(name)) and name.value == TITLE:
+            return window
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if x.XQueryTree(self.dpy, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                        ctypes.byref(count)):
+            kids = [children[i] for i in range(count.value)]
+            if children:
+                x.XFree(children)
+            for kid in kids:
+                found = self.find(kid)
+                if found:
+                    return found
+        return 0
+
+    def pixels(self, window, left, top, width, height):
+        image = self.x.XGetImage(self.dpy, window, left, top, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return b""
+        img = ctypes.cast(image, ctypes.POINTER(self.XImage)).contents
+        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        self.libc.free(img.data)
+        self.libc.free(ctypes.c_void_p(image))
+        return data
+
+    def keycode(self, keysym):
+        return self.x.XKeysymToKeycode(self.dpy, keysym)
+
+    def key(self, window, keysym, down=True, up=True):
+        code = self.keycode(keysym)
+        self.x.XSetInputFocus(self.dpy, window, 2, 0)  # RevertToParent, CurrentTime
+        if down:
+            self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        if up:
+            self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x.XSync(self.dpy, 0)
+
+
+KEYSYMS = {"Return": 0xFF0D, "grave": 0x60, "Insert": 0xFF63}
 
 
 class Display:
-    """Xvfb, the window found by its title, keys through xdotool and XTest, pixels."""
+    """Xvfb, the window found by its title, keys through XTest."""
 
     def __init__(self):
         read, write = os.pipe()
@@ -124,81 +255,151 @@ class Display:
             number += chunk
         os.close(read)
         self.name = ":" + number.decode().strip()
-        os.environ["DISPLAY"] = self.name
+        self.xlib = Xlib(self.name)
         self.window = None
 
-    def find_window(self, timeout=20):
-        end = time.monotonic() + timeout
+    def await_title(self, started, timeout=20):
+        """Finds the window; the milliseconds from `started` to the title shown whole."""
+        end = started + timeout
+        looks = []
         while time.monotonic() < end:
-            found = subprocess.run(["xdotool", "search", "--name", TITLE], capture_output=True, text=True)
-            if found.returncode == 0 and found.stdout.split():
-                self.window = found.stdout.split()[0]
-                subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=False)
-                return
-            time.sleep(0.1)
-        sys.exit("the game's window did not appear")
+            window = self.xlib.find()
+            if window:
+                self.window = window
+                break
+            time.sleep(0.002)
+        else:
+            sys.exit("the game's window did not appear")
+        settled = time.monotonic() + 1.5
+        while time.monotonic() < settled:
+            looks.append((time.monotonic(), hashlib.sha1(self.xlib.pixels(self.window, 0, 0, 640, 480)).digest()))
+            time.sleep(0.003)
+        final = looks[-1][1]
+        shown = next(t for t, digest in looks if digest == final)
+        return 1000 * (shown - started)
 
-    def keys(self, *names, delay_ms=60):
-        subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *names], check=True)
+    def keys(self, *names, delay=0.06):
+        for name in names:
+            self.xlib.key(self.window, KEYSYMS.get(name, ord(name[0]) if len(name) == 1 else 0))
+            time.sleep(delay)
 
     def close(self):
         self.server.terminate()
         self.server.wait()
 
 
+class Pulse:
+    """A PulseAudio server of the measure's own with a null sink, and a recorder of what the
+    sink plays whose pieces are time-stamped as they come."""
+
+    def __init__(self, work):
+        for tool in ("pulseaudio", "pactl", "parec"):
+            if shutil.which(tool) is None:
+                sys.exit(f"measure_waiting: {tool} is missing (apt-get install pulseaudio pulseaudio-utils)")
+        run, home = os.path.join(work, "run"), os.path.join(work, "home")
+        os.mkdir(run, 0o700)
+        os.mkdir(home, 0o700)
+        self.env = dict(XDG_RUNTIME_DIR=run, HOME=home, PULSE_SERVER=f"unix:{run}/native")
+        env = dict(os.environ, **self.env)
+        self.server = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "-L", f"module-native-protocol-unix socket={run}/native auth-anonymous=1",
+             "-L", f"module-null-sink sink_name=measure rate={RATE} channels=1 format=float32le"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.05)
+        else:
+            sys.exit("PulseAudio did not start")
+        self.recorder = None
+        self.sounds = []  # moments a sound began: the first loud sample after a silence
+        self.lock = threading.Lock()
+
+    def record(self):
+        """Starts recording the sink. A recorder of short pieces keeps the server busy, so it
+        runs only around the key whose sound it times, not while anything is measured."""
+        self.recorder = subprocess.Popen(
+            ["parec", "--raw", "--format=float32le", f"--rate={RATE}", "--channels=1", "--latency-msec=2",
+             "-d", "measure.monitor"], env=dict(os.environ, **self.env), stdout=subprocess.PIPE)
+        with self.lock:
+            self.sounds = []
+            self.last_loud = time.monotonic()
+        threading.Thread(target=self.listen, args=(self.recorder,), daemon=True).start()
+        time.sleep(0.5)
+
+    def stop_recording(self):
+        if self.recorder is not None:
+            self.recorder.kill()
+            self.recorder.wait()
+            self.recorder = None
+
+    def listen(self, recorder):
+        import array
+        quiet_samples, pending = RATE, b""
+        while True:
+            chunk = os.read(recorder.stdout.fileno(), 4096)
+            now = time.monotonic()
+            if not chunk:
+                return
+            chunk, pending = pending + chunk, b""
+            whole = len(chunk) // 4 * 4
+            chunk, pending = chunk[:whole], chunk[whole:]
+            samples = array.array("f", chunk)
+            for i, value in enumerate(samples):
+                if abs(value) > 1e-4:
+                    at = now - (len(samples) - i) / RATE
+                    with self.lock:
+                        if quiet_samples > RATE // 20:  # 50 ms of silence before: a new sound
+                            self.sounds.append(at)
+                        self.last_loud = at
+                    quiet_samples = 0
+                else:
+                    quiet_samples += 1
+
+    def await_quiet(self, seconds=0.3, timeout=10):
+        """Waits until the sink has played nothing for `seconds`."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            with self.lock:
+                last = self.last_loud
+            if time.monotonic() - last >= seconds:
+                return
+            time.sleep(0.02)
+
+    def first_sound_after(self, moment, timeout=2):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            with self.lock:
+                later = [t for t in self.sounds if t >= moment - 0.002]
+            if later:
+                return later[0] if later[0] - moment <= timeout else None
+            time.sleep(0.05)
+        return None
+
+    def close(self):
+        self.stop_recording()
+        self.server.terminate()
+        self.server.wait()
+
+
 LatencyPresses = 26  # ` and S in turn, so inventory mode ends off
+SoundPresses = 8  # walk keys timed to their sound, per seed
 
 
 def key_latency(display, presses=LatencyPresses):
     """Milliseconds from an XTest key press to changed pixels in the window: the inventory
     frame of player 1 shown and hidden in turn by ` and S."""
-    x = ctypes.CDLL("libX11.so.6")
-    xtst = ctypes.CDLL("libXtst.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XGetImage.restype = ctypes.c_void_p
-    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x.XDestroyImage = None
-    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x.XKeysymToKeycode.restype = ctypes.c_ubyte
-    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-    class XImage(ctypes.Structure):
-        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_char)),
-                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                    ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
-
-    libc = ctypes.CDLL(None)
-    dpy = x.XOpenDisplay(display.name.encode())
-    window = int(display.window)
-
-    def pixels():
-        # The first slot of player 1's inventory and its selection frame, at scale 1; a small
-        # grab keeps each look short.
-        image = x.XGetImage(dpy, window, 32, 248, 96, 96, 0xFFFFFFFF, 2)  # ZPixmap
-        if not image:
-            return b""
-        img = ctypes.cast(image, ctypes.POINTER(XImage)).contents
-        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-        libc.free(img.data)
-        libc.free(ctypes.c_void_p(image))
-        return data
-
-    codes = [x.XKeysymToKeycode(dpy, 0x60), x.XKeysymToKeycode(dpy, ord("s"))]  # grave, s
+    xlib, window = display.xlib, display.window
     times = []
     for i in range(presses):
         time.sleep(0.3)
-        start_image = pixels()
-        code = codes[i % 2]
+        # The first slot of player 1's inventory and its selection frame, at scale 1; a small
+        # grab keeps each look short.
+        start_image = xlib.pixels(window, 32, 248, 96, 96)
         start = time.monotonic()
-        xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
-        xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
-        x.XSync(dpy, 0)
-        while pixels() == start_image:
+        xlib.key(window, [0x60, ord("s")][i % 2])
+        while xlib.pixels(window, 32, 248, 96, 96) == start_image:
             if time.monotonic() - start > 1:
                 break
         times.append(1000 * (time.monotonic() - start))
@@ -208,12 +409,18 @@ def key_latency(display, presses=LatencyPresses):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("snorvels")
-    parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--seeds", default="4242,1,2,3,4", help="comma-separated seeds")
+    parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--audio", default="dummy")
+    parser.add_argument("--audio", default="pulseaudio")
+    parser.add_argument("--places", default="all", choices=["all", "game"],
+                        help="game: leave out the screens before the game")
     parser.add_argument("--no-latency", action="store_true")
     args = parser.parse_args()
     snorvels = os.path.abspath(args.snorvels)
+    folder = os.path.dirname(snorvels)
+    seeds = [int(s) for s in args.seeds.split(",")]
+    results = Results()
 
     # The options: every passage and stairwell open, built-in items, Roamers and Tips still
     # for 99 seconds, so the walk's random draws come from the keys alone.
@@ -221,67 +428,129 @@ def main():
                "8", "1", "0", "0", "Return", "4"]
     script_options = ["1", "1 0 ENTER", "2", "9 9 ENTER", "3", "9 9 ENTER", "7", "1 0 0 ENTER", "8",
                       "1 0 0 ENTER", "4"]
-    latency_keys = [] if args.no_latency else ["`", "s"] * (LatencyPresses // 2)
     walk = ["d", "a"] * 40
-    steps = headless_probe(snorvels, ["ENTER ENTER ENTER", *script_options, "ENTER", *latency_keys, "c c"], walk)
 
-    display = Display()
+    work = tempfile.mkdtemp(prefix="measure-waiting-")
+    pulse = Pulse(work) if args.audio == "pulseaudio" else None
     env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=args.audio,
-               SDL_DISKAUDIOFILE=os.path.join(tempfile.gettempdir(), f"snorvels-audio-{os.getpid()}.raw"))
-    game = subprocess.Popen([snorvels, "--scale", "1", "--seed", str(SEED)], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+               SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"), **(pulse.env if pulse else {}))
+
+    def start(display, seed):
+        started = time.monotonic()
+        game = subprocess.Popen([snorvels, "--scale", "1", "--seed", str(seed)], env=dict(env, DISPLAY=display.name),
+                                cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ms = display.await_title(started)
+        results.time(seed, "start-up to title shown", ms)
+        print(f"seed {seed:<6} {'start-up to title':<20} {ms:6.1f} ms", flush=True)
+        return game
+
+    def place(seed, game, name, settle=1.0):
+        time.sleep(settle)  # the drawing after the keys is done
+        pids = [game.pid] + ([pulse.server.pid] if pulse else [])
+        windows = [measure(pids, args.seconds) for _ in range(args.runs)]
+        report(seed, name, windows)
+        results.add(seed, name, windows)
+
     try:
-        display.find_window()
-        time.sleep(1)
+        for n, seed in enumerate(seeds):
+            latency_keys = [] if args.no_latency or n > 0 else ["`", "s"] * (LatencyPresses // 2)
+            steps = headless_probe(snorvels, seed, ["ENTER ENTER ENTER", *script_options, "ENTER", *latency_keys,
+                                                    "c c"], walk)
+            display = Display()
+            game = start(display, seed)
+            try:
+                if args.places == "all":
+                    place(seed, game, "title")
+                    display.keys("Return")
+                    place(seed, game, "story")
+                    display.keys("Return")
+                    place(seed, game, "key overview")
+                    display.keys("Return")
+                    place(seed, game, "options")
+                    display.keys("1")
+                    place(seed, game, "number question")
+                    display.keys("1", "0", "Return")
+                else:
+                    display.keys("Return", "Return", "Return", "1", "1", "0", "Return")
+                display.keys(*options)
+                display.keys("Return")  # the game with 99 s steps, for the walk below
+                place(seed, game, "game, 99 s steps")
+                if latency_keys:
+                    times = key_latency(display)
+                    results.time(seed, "key to pixels", statistics.median(times))
+                    print(f"seed {seed:<6} {'key to pixels':<20} median {statistics.median(times):.1f} ms, "
+                          f"largest {max(times):.1f} ms over {len(times)} presses", flush=True)
+                if steps is None:
+                    print(f"seed {seed:<6} player 1 does not drown in this game: no sweep", flush=True)
+                else:
+                    # Each step under water costs a life and sounds at once. Each key of the
+                    # walk but the last (which ends the game) is pressed after a silence, and
+                    # the time to the sound it makes, if any, is taken.
+                    if pulse:
+                        pulse.record()
+                    heard_times = []
+                    for key in ["c", "c", *walk[:steps - 1]]:
+                        if not pulse or len(heard_times) >= SoundPresses:
+                            display.keys(key, delay=0.12)
+                            continue
+                        pulse.await_quiet()
+                        pressed = time.monotonic()
+                        display.keys(key, delay=0)
+                        heard = pulse.first_sound_after(pressed, timeout=0.3)
+                        if heard is not None:
+                            heard_times.append(1000 * (heard - pressed))
+                    if pulse:
+                        pulse.stop_recording()
+                    if heard_times:
+                        results.time(seed, "key to sound", statistics.median(heard_times))
+                        print(f"seed {seed:<6} {'key to sound':<20} median {statistics.median(heard_times):.1f} ms, "
+                              f"largest {max(heard_times):.1f} ms over {len(heard_times)} presses", flush=True)
+                    display.keys(walk[steps - 1])
+                    place(seed, game, "winner's sweep")
+            finally:
+                game.kill()
+                game.wait()
+                display.close()
 
-        def place(name):
-            time.sleep(1)  # the drawing after the keys is done
-            report(name, [measure(game.pid, args.seconds) for _ in range(args.runs)])
-
-        place("title")
-        display.keys("Return")
-        place("story")
-        display.keys("Return")
-        place("key overview")
-        display.keys("Return")
-        place("options")
-        display.keys("1")
-        place("number question")
-        display.keys("1", "0", "Return", *options[:-1])
-        display.keys(options[-1])
-        display.keys("Return")  # the game with 99 s steps, for the walk below
-        time.sleep(1)
-        place("game, 99 s steps")
-        if not args.no_latency:
-            times = key_latency(display)
-            print(f"{'key to pixels':<18} median {statistics.median(times):.1f} ms, largest {max(times):.1f} ms "
-                  f"over {len(times)} presses", flush=True)
-        display.keys("c", "c", *walk[:steps], delay_ms=120)
-        place("winner's sweep")
+            # The idle game with the default steps, then both players holding a key.
+            display = Display()
+            game = start(display, seed)
+            try:
+                display.keys("Return", "Return", "Return", "Return")
+                place(seed, game, "game, 0.5 s steps", settle=2)
+                for name in ("grave", "Insert"):
+                    display.xlib.key(display.window, KEYSYMS[name], up=False)
+                place(seed, game, "both holding a key")
+                for name in ("grave", "Insert"):
+                    display.xlib.key(display.window, KEYSYMS[name], down=False)
+            finally:
+                game.kill()
+                game.wait()
+                display.close()
     finally:
-        game.kill()
-        game.wait()
-        display.close()
-        try:
-            os.remove(env["SDL_DISKAUDIOFILE"])
-        except OSError:
-            pass
+        if pulse:
+            pulse.close()
+        shutil.rmtree(work, ignore_errors=True)
 
-    # The idle game with the default steps: a second run straight into the game.
-    display = Display()
-    env["DISPLAY"] = display.name
-    game = subprocess.Popen([snorvels, "--scale", "1", "--seed", str(SEED)], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        display.find_window()
-        time.sleep(1)
-        display.keys("Return", "Return", "Return", "Return")
-        time.sleep(2)
-        report("game, 0.5 s steps", [measure(game.pid, args.seconds) for _ in range(args.runs)])
-    finally:
-        game.kill()
-        game.wait()
-        display.close()
+    print("\nover every seed and run (median; the idle game also its worst seed):")
+    for name, windows in results.places.items():
+        cpu = statistics.median(totals(w[1])[0] for w in windows)
+        wakes = statistics.median(totals(w[1])[1] for w in windows)
+        line = f"  {name:<22} {cpu:6.3f} % of a core, {wakes:7.1f} wake-ups/s"
+        if windows[0][2] is not None:
+            line += (f"; sound server {statistics.median(totals(w[2])[0] for w in windows):.3f} %, "
+                     f"{statistics.median(totals(w[2])[1] for w in windows):.1f}/s")
+        if name.startswith("game, 0.5"):
+            by_seed = {}
+            for seed, program, _ in windows:
+                by_seed.setdefault(seed, []).append(totals(program))
+            worst_cpu = max(statistics.median(c for c, _ in v) for v in by_seed.values())
+            worst_wakes = max(statistics.median(w for _, w in v) for v in by_seed.values())
+            line += f"; worst seed {worst_cpu:.3f} %, {worst_wakes:.1f}/s"
+        print(line)
+    for what, values in results.times.items():
+        ms = [v for _, v in values]
+        print(f"  {what:<22} median {statistics.median(ms):6.1f} ms, largest {max(ms):6.1f} ms over {len(ms)}")
 
 
 if __name__ == "__main__":

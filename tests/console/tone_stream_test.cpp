@@ -37,6 +37,18 @@ class DeviceRig : public Backend {
   // `stalls`: the share of tone waits from which the program wakes 4 to 9 ms late, more
   // than a 0.1-tick tone lasts, as on a busy machine.
   DeviceRig(double speed, unsigned seed, double stalls = 0) : speed_(speed), stalls_(stalls), random_(seed) {}
+  // The window's speaker as it is: the program runs `ahead` seconds ahead through a sound's
+  // tones, the device pulls pieces of up to `buffer` samples, and the program's late wakes
+  // (`stalls` of them) come as much as `stall` seconds late, as on a loaded machine.
+  struct Window {
+    double ahead;
+    int buffer;
+    double stall;
+  };
+  DeviceRig(double speed, unsigned seed, double stalls, Window window)
+      : speed_(speed), stalls_(stalls), random_(seed), ahead_(window.ahead), buffer_(window.buffer),
+        stall_(window.stall) {}
+  double QueueAhead() const override { return ahead_; }
 
   void AtPoll(bool /*idle*/, double /*restUntil*/) override { RunFor(0.0002); }
   double Now() override { return clock_; }
@@ -44,7 +56,7 @@ class DeviceRig : public Backend {
   void WaitUntil(double clock) override {
     if (clock <= clock_) return;
     const bool stall = std::uniform_real_distribution<>(0, 1)(random_) < stalls_;
-    RunFor(clock - clock_ + (stall ? std::uniform_real_distribution<>(0.004, 0.009)(random_)
+    RunFor(clock - clock_ + (stall ? std::uniform_real_distribution<>(0.004, stall_)(random_)
                                    : std::uniform_real_distribution<>(0, 0.002)(random_)));
   }
   void QueueTone(double start, double frequency, double ticks, bool newSound) override {
@@ -84,12 +96,12 @@ class DeviceRig : public Backend {
       if (playedAt_.size() > 0) ++underruns_;
       level_ = 0;
     }
-    const double interval = std::uniform_real_distribution<>(0.0002, 0.8 * Buffer / rate)(random_);
-    const int room = static_cast<int>(Buffer - level_);
+    const double interval = std::uniform_real_distribution<>(0.0002, 0.8 * buffer_ / rate)(random_);
+    const int room = static_cast<int>(buffer_ - level_);
     if (room >= 64) {
       // What it asks for varies, but it never lets its buffer run dry before the next pull.
       const int needed = static_cast<int>(std::ceil(interval * rate - level_));
-      const int asked = std::uniform_int_distribution<>(64, Buffer)(random_);
+      const int asked = std::uniform_int_distribution<>(64, buffer_)(random_);
       const int count = std::clamp(std::max(asked, needed), 64, room);
       std::vector<float> samples(count);
       stream_.Fill(samples.data(), count, clock_);
@@ -111,6 +123,9 @@ class DeviceRig : public Backend {
   double speed_;
   double stalls_;
   std::mt19937 random_;
+  double ahead_ = 0;
+  int buffer_ = Buffer;
+  double stall_ = 0.009;
   ToneStream stream_{Rate};
   double clock_ = 0;
   double nextPull_ = 0;
@@ -268,6 +283,41 @@ TEST_F(RigTest, SweepsOfAProgramThatWakesLatePlayWithoutAGapInside) {
   }
   EXPECT_EQ(sweeps, rig.calls().size() / 10);
   EXPECT_LT(stretches.size(), runs.size()) << "the gaps between tones of a sweep are not played";
+}
+
+// The window's speaker on a loaded machine: the program runs a quarter second ahead through
+// a sound, so the stream holds a sound's tones in one large piece well before the device
+// asks for them, and it wakes up to 15 ms late from a third of its waits. Between sweeps the
+// stream's margin and the console's joining of a sound queued a moment late keep the sweeps
+// together: not one silent sample opens, inside a sweep or where two meet (waiting at every
+// tone, the same program leaves hundreds), and they keep their length.
+TEST_F(RigTest, SweepsQueuedAheadOnALoadedMachinePlayWithoutAGap) {
+  DeviceRig rig(1.0, 17, 0.3, {0.25, Buffer, 0.015});
+  Use(rig);
+  PlayClosingSweeps(rig, 20);
+  ASSERT_EQ(rig.underruns(), 0);
+  const auto stretches = Stretches(rig.played());
+  ASSERT_EQ(stretches.size(), 1u) << "a silent sample in the sweeps";
+  const double sweep = 10 * SweepTick / TicksPerSecond * Rate;
+  EXPECT_NEAR(static_cast<double>(stretches[0].second) / sweep, static_cast<double>(rig.calls().size() / 10),
+              0.01);
+  EXPECT_GT(rig.calls().size(), 3000u);
+}
+
+// The same speaker with the game's sounds apart by silences: each plays whole, as one
+// stretch, at its length, and the delay stays that of the stream's margin and a buffer.
+TEST_F(RigTest, GameSoundsQueuedAheadOnALoadedMachinePlayWholeAtTheirLength) {
+  DeviceRig rig(1.0, 19, 0.3, {0.25, Buffer, 0.015});
+  Use(rig);
+  PlayGameSounds(rig, 60, 5, false);
+  const auto runs = Runs(rig.calls());
+  const auto stretches = Stretches(rig.played());
+  ASSERT_EQ(stretches.size(), runs.size()) << "each sound plays as one stretch, none split by a silence";
+  for (std::size_t i = 0; i < runs.size(); ++i) ExpectPlaysRun(rig, stretches[i], runs[i].first, runs[i].second);
+  for (double delay : SoundDelays(rig)) {
+    EXPECT_GT(delay, 0.015);
+    EXPECT_LT(delay, 0.045);
+  }
 }
 
 TEST_F(RigTest, EverySoundOfAGamePlaysWholeAtItsLengthAndADelayThatStaysPut) {
