@@ -14,7 +14,9 @@ PLAY_PACKAGES := \
   nlohmann-json3-dev \
   libenet-dev \
   libsodium-dev \
-  libzstd-dev
+  libzstd-dev \
+  libminiupnpc-dev \
+  libnatpmp-dev
 # What the Debian package needs besides.
 PACKAGE_PACKAGES := \
   dpkg-dev \
@@ -34,6 +36,7 @@ TEST_PACKAGES := \
   pulseaudio-utils \
   iproute2 \
   nftables \
+  miniupnpd \
   vde2
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

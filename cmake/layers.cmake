@@ -47,6 +47,8 @@ set(SNORVELS_PLATFORM_LIBRARIES
   "ENet|enet/enet.h"
   "libsodium|sodium.h"
   "zstd|zstd.h"
+  "miniupnpc|miniupnpc/miniupnpc.h|miniupnpc/upnpcommands.h|miniupnpc/upnperrors.h"
+  "libnatpmp|natpmp.h"
   "libpng|png.h"
   "nlohmann-json|nlohmann/json.hpp"
   "emscripten|emscripten.h")

@@ -69,13 +69,13 @@ for run in $(seq 1 "$runs"); do
   measure local "$local_pid"
   kill "$local_pid"
 
-  start alone --host 0 --code "$code"; alone_pid=$started
+  start alone --host 0 --no-router --code "$code"; alone_pid=$started
   await_port alone
   sleep 1
   measure alone "$alone_pid"
   kill "$alone_pid"
 
-  start host --host 0 --code "$code"; host_pid=$started
+  start host --host 0 --no-router --code "$code"; host_pid=$started
   await_port host
   start guest --join "127.0.0.1:$port" --code "$code"; guest_pid=$started
   sleep 2

@@ -27,6 +27,7 @@ constexpr std::string_view Usage =
     "  --watch HOST[:PORT] --code CODE\n"
     "                     watch a hosted game (up to 8 watchers)\n"
     "  --code CODE        with --host: this join code (8 or more letters and digits)\n"
+    "  --no-router        with --host: do not ask the home router to forward the port\n"
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "The picture files are searched in $SNORVELS_DATA, the current folder, the program's\n"
@@ -74,6 +75,8 @@ int CheckNetFlags(const NetArguments& net) {
     fault = "--host and --join or --watch exclude each other";
   } else if (net.joins() && net.code.empty()) {
     fault = "--join and --watch need --code CODE, the code the host shows";
+  } else if (!net.askRouter && !net.host) {
+    fault = "--no-router goes with --host";
   } else if (!net.code.empty() && !net.wanted()) {
     fault = "--code goes with --host, --join or --watch";
   }
@@ -95,6 +98,8 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
     } else if (flag == "--version") {
       std::cout << "snorvels " << SNORVELS_VERSION << "\n";
       return 0;
+    } else if (flag == "--no-router") {
+      arguments.net.askRouter = false;
     } else if (flag == "--headless") {
       arguments.headless = true;
     } else if (flag == "--fullscreen") {

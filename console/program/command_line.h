@@ -17,6 +17,7 @@ struct NetArguments {
   std::string peerHost;               // the HOST of --join or --watch
   bool watch = false;                 // --watch rather than --join
   std::string code;                   // --code, as typed
+  bool askRouter = true;              // not --no-router
   bool joins() const { return !peerHost.empty(); }
   bool wanted() const { return host || joins(); }
   // The flag that asks for network play, for messages.

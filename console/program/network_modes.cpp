@@ -1,12 +1,14 @@
 #include "console/program/network_modes.h"
 
 #include <iostream>
+#include <mutex>
 #include <optional>
 
 #include "console/net/guest_console.h"
 #include "console/net/host_console.h"
 #include "console/net/join_code.h"
 #include "console/net/net_host.h"
+#include "console/net/router_ports.h"
 #include "console/program/installed_backend.h"
 
 namespace console {
@@ -15,6 +17,13 @@ namespace {
 std::uint16_t PortOf(const NetArguments& net) { return net.port.value_or(net::DefaultPort); }
 
 net::Role RoleOf(const NetArguments& net) { return net.watch ? net::Role::Watcher : net::Role::Guest; }
+
+// A line for the player on standard output, whichever thread says it.
+void SayOnOutput(const std::string& line) {
+  static std::mutex saying;
+  const std::lock_guard<std::mutex> lock(saying);
+  std::cout << line << std::endl;
+}
 
 // The host and what runs its guest's lines, together for the length of the run.
 class NetHosting : public Hosting {
@@ -28,6 +37,8 @@ class NetHosting : public Hosting {
     const std::string code = net.code.empty() ? net::DrawJoinCode() : net::ShownCode(net::NormalCode(net.code));
     if (!host_.Listen(PortOf(net), net::NormalCode(code), error)) return false;
     std::cout << "listening on port " << host_.Port() << "\njoin code: " << code << std::endl;
+    // The router's answer comes later, on a thread of its own, while the game runs.
+    if (net.askRouter) router_.emplace(host_.Port(), SayOnOutput);
     console_.emplace(host_, window == nullptr);
     if (window != nullptr) window->ShowInTitle("join code " + code);
     return true;
@@ -37,6 +48,8 @@ class NetHosting : public Hosting {
  private:
   net::NetHost host_;
   std::optional<HostConsole> console_;
+  // Taken back from the router before the host says goodbye.
+  std::optional<net::RouterPort> router_;
 };
 
 }  // namespace

@@ -9,6 +9,8 @@ code=K7MQ-2X9R-TB4W
 host_side=()
 peer_side=()
 host_address=127.0.0.1
+# Tests on this machine's own networks leave its router alone.
+host_flags=(--no-router)
 # Every wait here is for a condition (a line in a process's output, a file written, a run
 # ended), never for a stretch of real time; the limit is generous, for a machine loaded
 # many times over and a build under the sanitizers, as it only counts when a run is stuck.
@@ -25,7 +27,7 @@ start_host() {
   local name=$1
   shift
   printf '%s\n' "$@" > "$work/$name.txt"
-  "${host_side[@]}" "$snorvels" --headless --script "$work/$name.txt" --seed 99 --host 0 --code "$code" \
+  "${host_side[@]}" "$snorvels" --headless --script "$work/$name.txt" --seed 99 --host 0 "${host_flags[@]}" --code "$code" \
     --tone-log "$work/$name-tones.log" > "$work/$name.out" 2> "$work/$name.err" &
   host_pid=$!
   started+=("$host_pid")

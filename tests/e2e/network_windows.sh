@@ -30,7 +30,7 @@ await_change() {
   fail "$2"
 }
 
-"$snorvels" --mute --scale 1 --seed 99 --host 0 --code "$code" > "$work/host.out" 2> "$work/host.err" &
+"$snorvels" --mute --scale 1 --seed 99 --host 0 --no-router --code "$code" > "$work/host.out" 2> "$work/host.err" &
 host_pid=$!
 started+=("$host_pid")
 await_line "$work/host.out" "^listening on port"

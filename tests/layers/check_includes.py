@@ -41,6 +41,8 @@ PLATFORM = [
     (re.compile(r"^enet/"), {"console/net"}, "ENet"),
     (re.compile(r"^sodium"), {"console/net"}, "libsodium"),
     (re.compile(r"^zstd"), {"console/net"}, "zstd"),
+    (re.compile(r"^miniupnpc/"), {"console/net"}, "miniupnpc"),
+    (re.compile(r"^natpmp"), {"console/net"}, "libnatpmp"),
     (re.compile(r"^png\.h$"), {"console/files"}, "libpng"),
     (re.compile(r"^emscripten"), {"console/web"}, "emscripten"),
 ]

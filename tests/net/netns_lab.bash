@@ -7,7 +7,8 @@
 #                                    with the test (EXIT, INT and TERM)
 #   lab_machine NAME [MS [JITTER]]   a machine on the wire; its link delays each way by MS
 #                                    milliseconds (+- JITTER); sets lab_ip[NAME]
-#   lab_router NAME                  a home router on the wire: NAT from its own LAN out
+#   lab_router NAME                  a home router on the wire: NAT from its own LAN out;
+#                                    sets lab_ip[NAME] (outside) and lab_lan[NAME] (inside)
 #   lab_machine_behind ROUTER NAME   a machine on ROUTER's LAN, its default route the router
 #   lab_loss NAME PERCENT            NAME drops PERCENT % of what it sends and of what it gets
 #   lab_cut NAME / lab_mend NAME     NAME's link goes dead both ways / comes back
@@ -20,6 +21,7 @@
 declare -A lab_ip=()
 declare -A lab_lan=()
 lab_namespaces=()
+lab_on_wire=()
 lab_prefix=
 lab_dir=
 
@@ -36,10 +38,14 @@ lab_begin() {
   done
   lab_dir=$(mktemp -d)
   # Ten bits of the process number choose the addresses: 10.(64+hi).lo.0/24 for the wire,
-  # 10.(128+hi).lo.0/24 for a router's LAN; namespace names carry the whole number.
+  # 10.(128+hi).lo.0/24 for a router's LAN; namespace names carry the whole number. A home
+  # router's outside address must look public, or miniupnpd forwards nothing, so routers
+  # take theirs from 11.(64+hi).lo.0/24: it too lives only on the lab's wire, which has no
+  # way out of the lab's namespaces.
   local id=$(($$ % 1024))
   lab_net="10.$((64 + id / 256)).$((id % 256))"
   lab_lan_net="10.$((128 + id / 256)).$((id % 256))"
+  lab_public_net="11.$((64 + id / 256)).$((id % 256))"
   lab_prefix="snv$$"
   lab_next_host=1
   lab_next_lan=1
@@ -120,7 +126,9 @@ lab_machine() {
   lab_ip[$name]=$lab_net.$lab_next_host
   lab_next_host=$((lab_next_host + 1))
   ip -n "$lab_prefix-$name" addr add "${lab_ip[$name]}/24" dev eth0
+  ip -n "$lab_prefix-$name" route add "$lab_public_net.0/24" dev eth0
   lab_wire_link "$name" "$ms" "$jitter"
+  lab_on_wire+=("$name")
   lab_known_neighbours
 }
 
@@ -128,10 +136,9 @@ lab_machine() {
 # timeouts would otherwise add to what a test measures.
 lab_known_neighbours() {
   local a b mac
-  for a in "${!lab_ip[@]}"; do
-    [[ ${lab_ip[$a]} == "$lab_net".* ]] || continue
-    for b in "${!lab_ip[@]}"; do
-      [ "$a" != "$b" ] && [[ ${lab_ip[$b]} == "$lab_net".* ]] || continue
+  for a in "${lab_on_wire[@]}"; do
+    for b in "${lab_on_wire[@]}"; do
+      [ "$a" != "$b" ] || continue
       mac=$(ip -n "$lab_prefix-$b" -br link show "$(lab_wire_device "$b")" | awk '{print $3}')
       ip -n "$lab_prefix-$a" neigh replace "${lab_ip[$b]}" lladdr "$mac" nud permanent \
         dev "$(lab_wire_device "$a")"
@@ -148,16 +155,18 @@ lab_router() {
   lab_new_namespace "$name" || { echo "network lab: cannot make namespace $name" >&2; return 1; }
   local r=(ip -n "$lab_prefix-$name")
   ip -n "$lab_prefix-wire" link add "c-$name" type veth peer name wan netns "$lab_prefix-$name"
-  lab_ip[$name]=$lab_net.$lab_next_host
+  lab_ip[$name]=$lab_public_net.$lab_next_host
   lab_next_host=$((lab_next_host + 1))
   lab_lan[$name]=$lab_lan_net.$lab_next_lan
   lab_next_lan=$((lab_next_lan + 1))
   "${r[@]}" addr add "${lab_ip[$name]}/24" dev wan
   "${r[@]}" link set wan up
+  "${r[@]}" route add "$lab_net.0/24" dev wan
   "${r[@]}" link add lan type bridge
   "${r[@]}" addr add "${lab_lan[$name]}/24" dev lan
   "${r[@]}" link set lan up
   ip -n "$lab_prefix-wire" link set "c-$name" master wire up
+  lab_on_wire+=("$name")
   lab_run "$name" sysctl -q -w net.ipv4.ip_forward=1
   # What the LAN sends out leaves with the router's own address, as at home.
   lab_run "$name" nft -f - << EOF
