@@ -47,6 +47,7 @@ done <<'CASES'
 --host --join 127.0.0.1 --code ABCDEFGH|--host and --join or --watch exclude each other
 --host 65536|--host takes a port from 0 to 65535
 --code ABCDEFGH|--code goes with --host, --join or --watch
+--no-router --join 127.0.0.1 --code ABCDEFGH|--no-router goes with --host
 CASES
 if [ "${SNORVELS_NETWORK_BUILT:-1}" = 1 ]; then
   while IFS='|' read -r arguments message; do
