@@ -9,10 +9,11 @@
 
 #include "console/console.h"
 #include "console/files/file_access.h"
-#include "console/net/net_guest.h"
 #include "console/files/png_file.h"
 #include "console/files/printable.h"
+#include "console/font8x16.h"
 #include "console/headless/stop_signals.h"
+#include "console/net/net_guest.h"
 
 namespace console {
 namespace {
@@ -24,6 +25,38 @@ std::string Capitalised(std::string text) {
 
 double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Tell(const net::GuestNews& news) {
+  for (const std::string& notice : news.notices) std::cerr << "snorvels: " << notice << std::endl;
+}
+
+// The host's last picture with a box over its middle saying that we wait for the host, so a
+// still screen is not taken for a game that hangs.
+net::Screen WithWaitingBox(const net::Screen& screen) {
+  constexpr std::string_view Text = "Waiting for the host ...";
+  constexpr int Glyph = 8, Rows = 16, Margin = 16;
+  constexpr int Width = static_cast<int>(Text.size()) * Glyph + 2 * Margin, Height = Rows + 2 * Margin;
+  constexpr int Left = (net::MirrorWidth - Width) / 2, Top = (net::MirrorHeight - Height) / 2;
+  constexpr std::uint8_t Black = 0, White = 15, Yellow = 14;
+  net::Screen shown = screen;
+  for (int y = Top; y < Top + Height; ++y) {
+    for (int x = Left; x < Left + Width; ++x) {
+      const bool edge = y < Top + 2 || y >= Top + Height - 2 || x < Left + 2 || x >= Left + Width - 2;
+      shown[static_cast<std::size_t>(y) * net::MirrorWidth + x] = edge ? White : Black;
+    }
+  }
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const auto& glyph = Font8x16[static_cast<unsigned char>(Text[i])];
+    for (int row = 0; row < Rows; ++row) {
+      for (int bit = 0; bit < Glyph; ++bit) {
+        if ((glyph[row] & (0x80 >> bit)) == 0) continue;
+        const int x = Left + Margin + static_cast<int>(i) * Glyph + bit, y = Top + Margin + row;
+        shown[static_cast<std::size_t>(y) * net::MirrorWidth + x] = Yellow;
+      }
+    }
+  }
+  return shown;
 }
 
 int Ended(const net::GuestNews& news) {
@@ -77,6 +110,7 @@ class HeadlessGuest {
 
 bool HeadlessGuest::Absorb() {
   net::GuestNews news = net_.Take(screen_);
+  Tell(news);
   linesDone_ += news.linesDone;
   for (const net::ArrivedTone& arrived : news.tones) {
     if (!toneLog_.IsOpen()) continue;
@@ -204,9 +238,14 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
   // Our clock minus the host's, as small as it was ever seen: the least delayed message
   // tells it best.
   double offset = std::numeric_limits<double>::infinity();
+  bool waiting = false;
   for (;;) {
     net::GuestNews news = net.Take(screen);
-    if (news.screenChanged) ShowRemoteScreen(screen.data());
+    Tell(news);
+    if (news.screenChanged || news.waiting != waiting) {
+      waiting = news.waiting;
+      ShowRemoteScreen(waiting ? WithWaitingBox(screen).data() : screen.data());
+    }
     for (const net::ArrivedTone& arrived : news.tones) {
       offset = std::min(offset, arrived.arrived - arrived.tone.hostClock);
       tones.push_back(arrived.tone);

@@ -70,6 +70,7 @@ void FillRandom(std::array<std::uint8_t, N>& bytes) {
 }
 template void FillRandom(Salt&);
 template void FillRandom(Nonce&);
+template void FillRandom(std::array<std::uint8_t, 8>&);
 
 CodeKey KeyOfCode(std::string_view normal, const Salt& salt) {
   StartSodium();

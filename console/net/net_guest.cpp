@@ -20,6 +20,22 @@ constexpr double GoodbyeSeconds = 0.5;
 // A host whose places for newcomers are taken (strangers crowding its door) is asked again
 // after a pause, until the time to join is up.
 constexpr double FullHostPauseSeconds = 0.2;
+// ENet acknowledges our pings twice a second; this long without one, the host is silent.
+constexpr enet_uint32 SilenceMilliseconds = 2000;
+// Between two tries to join again, so a host that refuses at once is not asked in a spin.
+constexpr double RetryPauseSeconds = 0.5;
+
+double RealSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint64_t DrawVisit() {
+  std::array<std::uint8_t, 8> bytes{};
+  FillRandom(bytes);
+  std::uint64_t visit = 0;
+  for (const std::uint8_t byte : bytes) visit = visit << 8 | byte;
+  return visit;
+}
 
 std::string RefusalText(Refusal reason) {
   switch (reason) {
@@ -43,6 +59,14 @@ struct NetGuest::Inside {
   std::function<void()> wakeProgram;
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
+  ENetAddress address{};
+  std::string hostText;  // "host:port", for messages
+  std::uint64_t visit = DrawVisit();
+  double lostSince = -1;  // when the connection was lost; below 0 while it stands
+  double nextTry = 0;
+  bool silent = false;
+  std::uint32_t nextLineNumber = 1;
+  std::deque<Line> openLines;  // sent and not yet done, to send again after a rejoin
   WakePipe wake;
   std::thread thread;
   std::string code;
@@ -71,8 +95,11 @@ struct NetGuest::Inside {
   bool full = false;  // refused for want of a place: worth asking again
 
   // One try at getting in; true once admitted, false once refused or out of time.
-  bool Attempt(const ENetAddress& address, double seconds);
+  bool Attempt(const ENetAddress& to, double seconds);
   void Run();
+  bool Connect();
+  void Lost();
+  void CheckSilence();
   void Handle(const ENetEvent& event);
   void Received(const std::uint8_t* data, std::size_t size);
   void Send(const Message& message) {
@@ -112,6 +139,7 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
     return false;
   }
   address.port = port;
+  in.hostText = host + ":" + std::to_string(port);
   in.host = enet_host_create(nullptr, 1, 1, 0, 0);
   if (in.host == nullptr) {
     error = "the network would not start";
@@ -137,7 +165,7 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
   }
 }
 
-bool NetGuest::Inside::Attempt(const ENetAddress& address, double seconds) {
+bool NetGuest::Inside::Attempt(const ENetAddress& to, double seconds) {
   stage = Stage::Connecting;
   nextIn = nextOut = 0;
   challenge = hostChallenge = Nonce{};
@@ -148,12 +176,11 @@ bool NetGuest::Inside::Attempt(const ENetAddress& address, double seconds) {
     outbox.clear();
     admitted = leave = full = false;
   }
-  peer = enet_host_connect(host, &address, 1, 0);
-  if (peer == nullptr) {
+  address = to;
+  if (!Connect()) {
     End("cannot connect to the host", true);
     return false;
   }
-  enet_peer_timeout(peer, 0, 2000, 5000);
   thread = std::thread([this] { Run(); });
   std::unique_lock<std::mutex> lock(mutex);
   news.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)), [this] { return admitted || pending.ended; });
@@ -182,7 +209,8 @@ GuestNews NetGuest::Take(Screen& screen) {
   const std::lock_guard<std::mutex> lock(inside_->mutex);
   GuestNews taken = std::move(inside_->pending);
   inside_->pending = GuestNews{};
-  // The end stays news, so every later look sees it too.
+  // The end and the waiting stay news, so every later look sees them too.
+  inside_->pending.waiting = taken.waiting;
   inside_->pending.ended = taken.ended;
   inside_->pending.endedInFault = taken.endedInFault;
   inside_->pending.why = taken.why;
@@ -194,7 +222,8 @@ bool NetGuest::AwaitNews(double seconds) {
   Inside& in = *inside_;
   std::unique_lock<std::mutex> lock(in.mutex);
   return in.news.wait_for(lock, std::chrono::duration<double>(seconds), [&in] {
-    return in.pending.screenChanged || !in.pending.tones.empty() || in.pending.linesDone > 0 || in.pending.ended;
+    return in.pending.screenChanged || !in.pending.tones.empty() || in.pending.linesDone > 0 ||
+           !in.pending.notices.empty() || in.pending.ended;
   });
 }
 
@@ -220,15 +249,24 @@ void NetGuest::Inside::Run() {
       sending.swap(outbox);
       leaving = leave;
     }
-    if (stage == Stage::In) {
-      for (const Message& message : sending) Send(message);
+    for (Message& message : sending) {
+      // Lines wait out a lost connection and go again; keys typed meanwhile are lost, as
+      // the player saw nothing move.
+      if (Line* line = std::get_if<Line>(&message)) {
+        line->number = nextLineNumber++;
+        openLines.push_back(*line);
+      }
+      if (stage == Stage::In) Send(message);
     }
     if (leaving || stage == Stage::Over) break;
+    if (peer == nullptr && RealSeconds() >= nextTry && !Connect()) End("the network would not start", true);
+    CheckSilence();
     enet_host_flush(host);
     wake.Sleep(host->socket, WaitMilliseconds);
   }
-  if (stage == Stage::Over) {
-    enet_peer_disconnect_now(peer, 0);
+  if (stage == Stage::Over || peer == nullptr) {
+    if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
+    stage = Stage::Over;
     return;
   }
   // Leaving of our own accord: a goodbye, then the disconnect once it has gone out.
@@ -243,6 +281,54 @@ void NetGuest::Inside::Run() {
   stage = Stage::Over;
 }
 
+bool NetGuest::Inside::Connect() {
+  peer = enet_host_connect(host, &address, 1, 0);
+  if (peer == nullptr) return false;
+  // A lost host is noticed within seconds; joining again does the rest.
+  enet_peer_timeout(peer, 0, 2000, 5000);
+  stage = Stage::Connecting;
+  return true;
+}
+
+// The connection went without a goodbye: join again with the same code, for a while.
+void NetGuest::Inside::Lost() {
+  const double now = RealSeconds();
+  peer = nullptr;
+  if (lostSince < 0) {
+    lostSince = now;
+    Publish([&] {
+      pending.waiting = true;
+      pending.notices.push_back("the connection to the host was lost; joining again with the same code, for up to " +
+                                std::to_string(static_cast<int>(RejoinSeconds)) + " s");
+    });
+  }
+  if (now - lostSince > RejoinSeconds) {
+    End("the connection to the host was lost and did not come back within " +
+            std::to_string(static_cast<int>(RejoinSeconds)) + " s; the game is over for us",
+        true);
+    return;
+  }
+  stage = Stage::Connecting;
+  sealed = false;
+  nextIn = nextOut = 0;
+  challenge = Nonce{};
+  haveWhole = false;
+  silent = false;
+  nextTry = now + RetryPauseSeconds;
+}
+
+void NetGuest::Inside::CheckSilence() {
+  if (stage != Stage::In || peer == nullptr || silent || lostSince >= 0) return;
+  // ENet's clock wraps; the difference of two of its times is right across the wrap.
+  if (static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) < SilenceMilliseconds) return;
+  silent = true;
+  Publish([&] {
+    pending.waiting = true;
+    pending.notices.push_back("no word from the host for " + std::to_string(SilenceMilliseconds / 1000) +
+                              " s; waiting for it");
+  });
+}
+
 void NetGuest::Inside::Handle(const ENetEvent& event) {
   switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
@@ -253,10 +339,10 @@ void NetGuest::Inside::Handle(const ENetEvent& event) {
       enet_packet_destroy(event.packet);
       break;
     case ENET_EVENT_TYPE_DISCONNECT:
-      if (stage == Stage::In) {
-        End("the host has gone; the game is over", false);
+      if (stage == Stage::In || lostSince >= 0) {
+        Lost();
       } else if (stage == Stage::Connecting) {
-        End("could not reach the host", true);
+        End("no answer from " + hostText + " (is the host running there, and can its port be reached?)", true);
       } else {
         End("the host closed the connection before letting us in", true);
       }
@@ -301,6 +387,13 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     return;
   }
   ++nextIn;
+  if (silent) {
+    silent = false;
+    Publish([&] {
+      pending.waiting = false;
+      pending.notices.push_back("the host answers again");
+    });
+  }
   const Message& message = decoded.message;
   if (const Refused* refused = std::get_if<Refused>(&message)) {
     if (refused->reason == Refusal::HostFull) {
@@ -326,7 +419,7 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     }
     FillRandom(challenge);
     hostChallenge = hello->nonce;
-    Send(net::Join{role, challenge, PeerAnswer(key, role, hostChallenge, challenge)});
+    Send(net::Join{role, challenge, PeerAnswer(key, role, hostChallenge, challenge), visit});
     return;
   }
   if (stage == Stage::Proving) {
@@ -339,6 +432,9 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     stage = Stage::In;
     session = SessionKeyOf(key, hostChallenge, challenge);
     sealed = true;
+    // Back after a lost connection: the lines not yet done go again; the host runs only
+    // those it has not run.
+    for (const Line& line : openLines) Send(line);
     return;
   }
   if (const Frame* frame = std::get_if<Frame>(&message)) {
@@ -351,16 +447,27 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
       return;
     }
     haveWhole = true;
+    const bool back = lostSince >= 0;
+    lostSince = -1;
     Publish([&] {
       screen = building;
       pending.screenChanged = true;
       admitted = true;
+      if (back) {
+        pending.waiting = false;
+        pending.notices.push_back("joined the host again; playing on");
+      }
     });
   } else if (const ToneMessage* tone = std::get_if<ToneMessage>(&message)) {
     const double now = clock();
     Publish([&] { pending.tones.push_back({*tone, now}); });
-  } else if (std::holds_alternative<LineDone>(message)) {
-    Publish([&] { ++pending.linesDone; });
+  } else if (const LineDone* done = std::get_if<LineDone>(&message)) {
+    int finished = 0;
+    while (!openLines.empty() && openLines.front().number <= done->number) {
+      openLines.pop_front();
+      ++finished;
+    }
+    Publish([&] { pending.linesDone += finished; });
   } else {
     End("the host sent a message out of turn; leaving", true);
   }

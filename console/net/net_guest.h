@@ -25,10 +25,18 @@ struct GuestNews {
   bool screenChanged = false;
   std::vector<ArrivedTone> tones;
   int linesDone = 0;
-  bool ended = false;       // the host has gone, or refused or dropped us
-  bool endedInFault = false;  // ... for a fault rather than the end of its game
+  // The host has been silent for a while or the connection is lost and we are joining
+  // again: the screen stands still until it is over.
+  bool waiting = false;
+  std::vector<std::string> notices;  // what to tell the player meanwhile, in order
+  bool ended = false;       // the host ended the game, refused or dropped us, or did not come back
+  bool endedInFault = false;  // ... for anything but the host ending its game
   std::string why;          // what to tell the player when ended
 };
+
+// How long a guest whose connection was lost goes on joining again; the host keeps its
+// place somewhat longer.
+constexpr double RejoinSeconds = 90;
 
 class NetGuest {
  public:

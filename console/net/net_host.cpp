@@ -14,6 +14,7 @@
 #include "console/net/address_tally.h"
 #include "console/net/frame_mirror.h"
 #include "console/net/join_code.h"
+#include "console/net/net_guest.h"
 #include "console/net/net_link.h"
 
 namespace console::net {
@@ -41,6 +42,9 @@ constexpr std::size_t MostWaitingEvents = 4096;
 // A headless guest sends a line and waits until it is done; one with many lines still open
 // is not waiting.
 constexpr int MostOpenLines = 64;
+// A guest whose connection is lost keeps player 2's place this long: its rejoining goes on
+// somewhat less long, so a guest that comes back finds its place.
+constexpr double PlaceSeconds = RejoinSeconds + 30;
 
 double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -101,7 +105,7 @@ struct Peer {
   Nonce challenge{};
   std::uint32_t nextIn = 0;
   std::uint32_t nextOut = 0;
-  int openLines = 0;  // script lines sent by the guest and not yet reported done
+  std::uint64_t visit = 0;
   bool sealed = false;  // from the Welcome on, both ways
   SessionKey session{};
   double since = 0;   // its connect request came
@@ -141,6 +145,17 @@ struct NetHost::Inside {
   std::map<ENetPeer*, Peer> peers;
   std::unordered_map<ENetPeer*, Sighting> connecting;
   ENetPeer* guest = nullptr;
+  // The guest's visit, which outlasts a lost connection: player 2's place is kept for it
+  // until `heldUntil`, and its script lines are counted so that one sent again after a
+  // rejoin runs only once.
+  struct Visit {
+    bool on = false;
+    std::uint64_t id = 0;
+    double heldUntil = 0;  // 0 while the guest is connected
+    std::uint32_t lastLineIn = 0;
+    std::uint32_t lastLineDone = 0;
+    std::deque<std::uint32_t> running;  // lines taken and not yet done
+  } visit;
   Screen sent = Screen(MirrorWidth * MirrorHeight, 0);
   double sentClock = 0;
   AddressTally wrongCodes{TriesBeforeBar, BarSeconds};
@@ -178,6 +193,8 @@ struct NetHost::Inside {
   int UnprovedFrom(std::uint32_t address) const;
   int Unproved() const;
   void Forget(ENetPeer* peer);
+  void EndHeldPlace();
+  void TakeLine(ENetPeer* peer, Peer& state, Line& line);
   void SayGoodbye();
   void Tell(GuestEvent event);
   void Tell(const std::string& refusal) { refusals.Tell(refusal, RealSeconds()); }
@@ -294,6 +311,7 @@ void NetHost::Inside::Run() {
     // What the game offered before it stopped still goes out, before the goodbye.
     SendOffers();
     Tidy();
+    EndHeldPlace();
     enet_host_flush(host);
     if (stopping) break;
     bool pending = handled == EventsBetweenTidies;
@@ -422,9 +440,9 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
   Message& message = decoded.message;
   if (std::holds_alternative<Bye>(message)) {
     // Gone as of its goodbye, so the next guest may come while the disconnect runs its course.
+    state.stage = Peer::Stage::Leaving;
     if (peer == guest) Gone(peer);
     enet_peer_disconnect_later(peer, 0);
-    state.stage = Peer::Stage::Leaving;
     state.leftAt = RealSeconds();
     return;
   }
@@ -445,11 +463,7 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
         return;
       }
       if (Line* line = std::get_if<Line>(&message)) {
-        if (++state.openLines > MostOpenLines) {
-          Drop(peer, state, "it sends script lines without waiting for them to run");
-          return;
-        }
-        Tell({GuestEvent::Kind::Line, {}, std::move(*line)});
+        TakeLine(peer, state, *line);
         return;
       }
       break;
@@ -458,6 +472,27 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
       break;
   }
   Drop(peer, state, "a message out of turn");
+}
+
+void NetHost::Inside::TakeLine(ENetPeer* peer, Peer& state, Line& line) {
+  if (line.number <= visit.lastLineDone) {
+    // Sent again after a rejoin; it ran, only the report was lost.
+    Send(peer, state, LineDone{line.number});
+    return;
+  }
+  if (line.number <= visit.lastLineIn) return;  // sent again; it is waiting or running
+  if (line.number != visit.lastLineIn + 1) {
+    Drop(peer, state, "script line " + std::to_string(line.number) + " came where " +
+                          std::to_string(visit.lastLineIn + 1) + " was due");
+    return;
+  }
+  if (visit.running.size() >= static_cast<std::size_t>(MostOpenLines)) {
+    Drop(peer, state, "it sends script lines without waiting for them to run");
+    return;
+  }
+  visit.lastLineIn = line.number;
+  visit.running.push_back(line.number);
+  Tell({GuestEvent::Kind::Line, {}, std::move(line)});
 }
 
 void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
@@ -478,6 +513,15 @@ void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
     return;
   }
   const Refusal full = join.role == Role::Guest ? Refusal::GuestTaken : Refusal::WatchersFull;
+  state.visit = join.visit;
+  if (join.role == Role::Guest && guest != nullptr && visit.id == join.visit) {
+    // The guest is back before its old connection timed out here: the old one goes.
+    Say("the guest at " + peers[guest].address + " comes back from " + state.address);
+    peers.erase(guest);
+    enet_peer_reset(guest);
+    guest = nullptr;
+    visit.heldUntil = RealSeconds() + PlaceSeconds;
+  }
   if ((join.role == Role::Guest && guest != nullptr) || (join.role == Role::Watcher && Watchers() >= MaxWatchers)) {
     Tell("refused " + state.address + ": " + RefusalText(full));
     Refuse(peer, state, full);
@@ -494,6 +538,17 @@ void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
   if (role == Role::Guest) {
     state.stage = Peer::Stage::Guest;
     guest = peer;
+    if (visit.on && visit.heldUntil > 0 && visit.id == state.visit) {
+      visit.heldUntil = 0;
+      Say("the guest joined again from " + state.address + "; it plays player 2 on");
+      return;
+    }
+    if (visit.on) {
+      // Another guest takes the place kept for one that has not come back.
+      Say("player 2's place kept for the guest that was lost goes to a new guest");
+      Tell({GuestEvent::Kind::Left, {}, {}});
+    }
+    visit = Visit{true, state.visit, 0, 0, 0, {}};
     Say("a guest joined from " + state.address + "; it plays player 2");
     Tell({GuestEvent::Kind::Arrived, {}, {}});
   } else {
@@ -507,6 +562,7 @@ void NetHost::Inside::Refuse(ENetPeer* peer, Peer& state, Refusal reason) {
   enet_peer_disconnect_later(peer, 0);
   if (peer == guest) {
     guest = nullptr;
+    visit = Visit{};
     Tell({GuestEvent::Kind::Left, {}, {}});
   }
   state.stage = Peer::Stage::Leaving;
@@ -521,11 +577,25 @@ void NetHost::Inside::Drop(ENetPeer* peer, Peer& state, const std::string& why) 
 void NetHost::Inside::Gone(ENetPeer* peer) {
   const auto found = peers.find(peer);
   if (found == peers.end()) return;
-  if (peer == guest) {
+  if (peer != guest) return;
+  guest = nullptr;
+  if (found->second.stage == Peer::Stage::Leaving) {
     Say("the guest at " + found->second.address + " left");
-    guest = nullptr;
+    visit = Visit{};
     Tell({GuestEvent::Kind::Left, {}, {}});
+    return;
   }
+  // Gone without a goodbye: the connection was lost, and the guest joins again by itself.
+  visit.heldUntil = RealSeconds() + PlaceSeconds;
+  Say("lost the connection to the guest at " + found->second.address + "; player 2's place is kept for it for " +
+      std::to_string(static_cast<int>(PlaceSeconds)) + " s");
+}
+
+void NetHost::Inside::EndHeldPlace() {
+  if (!visit.on || visit.heldUntil == 0 || RealSeconds() < visit.heldUntil) return;
+  Say("the lost guest did not come back; player 2's place is free");
+  visit = Visit{};
+  Tell({GuestEvent::Kind::Left, {}, {}});
 }
 
 void NetHost::Inside::Tell(GuestEvent event) {
@@ -596,13 +666,14 @@ void NetHost::Inside::SendOffers() {
       case Offer::Kind::Tone:
         SendToAll(offer.tone);
         break;
-      case Offer::Kind::LineDone:
-        if (guest != nullptr) {
-          Peer& state = peers[guest];
-          state.openLines = std::max(0, state.openLines - 1);
-          Send(guest, state, LineDone{});
-        }
+      case Offer::Kind::LineDone: {
+        if (visit.running.empty()) break;
+        visit.lastLineDone = visit.running.front();
+        visit.running.pop_front();
+        // A guest away just now hears of it when it sends the line again.
+        if (guest != nullptr) Send(guest, peers[guest], LineDone{visit.lastLineDone});
         break;
+      }
     }
   }
 }

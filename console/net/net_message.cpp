@@ -75,6 +75,10 @@ class Reader {
     const std::uint32_t low = U16(what);
     return low | static_cast<std::uint32_t>(U16(what)) << 16;
   }
+  std::uint64_t U64(const char* what) {
+    const std::uint64_t low = U32(what);
+    return low | static_cast<std::uint64_t>(U32(what)) << 32;
+  }
   // A finite real within [low, high].
   double Real(const char* what, double low, double high) {
     const std::uint64_t lowWord = U32(what);
@@ -129,6 +133,7 @@ void WriteFields(Writer& out, const Hello& m) {
 }
 void WriteFields(Writer& out, const Join& m) {
   out.U8(static_cast<std::uint8_t>(m.role));
+  out.U64(m.visit);
   out.Bytes(m.nonce);
   out.Bytes(m.answer);
 }
@@ -158,6 +163,7 @@ void WriteFields(Writer& out, const Keys& m) {
   for (const std::string& key : m.keys) out.Key(key);
 }
 void WriteFields(Writer& out, const Line& m) {
+  out.U32(m.number);
   out.U8(static_cast<std::uint8_t>(m.kind));
   if (m.kind == Line::Kind::Wait) {
     out.Real(m.seconds);
@@ -172,7 +178,7 @@ void WriteFields(Writer& out, const Line& m) {
     out.U16(pad.beforeKey);
   }
 }
-void WriteFields(Writer&, const LineDone&) {}
+void WriteFields(Writer& out, const LineDone& m) { out.U32(m.number); }
 void WriteFields(Writer&, const Bye&) {}
 
 Message ReadHello(Reader& in) {
@@ -188,6 +194,7 @@ Message ReadJoin(Reader& in) {
     in.Fail("an unknown role");
   }
   m.role = static_cast<Role>(role);
+  m.visit = in.U64("the visit");
   in.Bytes(m.nonce, "the challenge");
   in.Bytes(m.answer, "the answer");
   return m;
@@ -248,6 +255,7 @@ Message ReadKeys(Reader& in) {
 }
 Message ReadLine(Reader& in) {
   Line m;
+  m.number = in.U32("the line's number");
   const std::uint8_t kind = in.U8("the line's kind");
   if (kind == static_cast<std::uint8_t>(Line::Kind::Wait)) {
     m.kind = Line::Kind::Wait;
@@ -314,7 +322,7 @@ bool Decode(const std::uint8_t* data, std::size_t size, std::size_t maxBytes, De
     case Type::Tone: decoded.message = ReadTone(in); break;
     case Type::Keys: decoded.message = ReadKeys(in); break;
     case Type::Line: decoded.message = ReadLine(in); break;
-    case Type::LineDone: decoded.message = LineDone{}; break;
+    case Type::LineDone: decoded.message = LineDone{in.U32("the line's number")}; break;
     case Type::Bye: decoded.message = Bye{}; break;
     default:
       error = "a message of unknown type " + std::to_string(static_cast<int>(type));

@@ -20,7 +20,7 @@
 
 namespace console::net {
 
-constexpr std::uint8_t ProtocolVersion = 1;
+constexpr std::uint8_t ProtocolVersion = 2;
 constexpr std::size_t HeaderBytes = 6;
 // The largest message each side takes. A guest sends keys, a host whole frames.
 constexpr std::size_t MaxGuestMessageBytes = 4096;
@@ -55,10 +55,13 @@ struct Hello {
   Nonce nonce{};
 };
 // Peer to host: what it wants to be, its own challenge and its answer to the host's.
+// `visit` is drawn once by each run of a guest: a guest that comes back after its
+// connection was lost gives the same and takes up its place again.
 struct Join {
   Role role = Role::Guest;
   Nonce nonce{};
   Mac answer{};
+  std::uint64_t visit = 0;
 };
 // Host to peer: let in, with the host's answer to the peer's challenge.
 struct Welcome {
@@ -103,15 +106,21 @@ struct PadStep {
   bool operator==(const PadStep&) const = default;
 };
 // Guest to host: one line of a headless guest's script, for the host to run as its own.
+// Lines are numbered 1, 2, 3 ... over the whole visit, so a line sent again after a lost
+// connection is known and runs only once.
 struct Line {
   enum class Kind : std::uint8_t { Keys = 1, Wait = 2 };
   Kind kind = Kind::Keys;
   std::vector<std::string> keys;
   std::vector<PadStep> pads;
   double seconds = 0;
+  std::uint32_t number = 0;
 };
-// Host to guest: the guest's line has run; the frame sent before this shows its outcome.
-struct LineDone {};
+// Host to guest: the guest's line of that number has run; the frame sent before this shows
+// its outcome.
+struct LineDone {
+  std::uint32_t number = 0;
+};
 // Either way: leaving.
 struct Bye {};
 

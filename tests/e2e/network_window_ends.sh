@@ -24,7 +24,6 @@ close_box() {  # close_box GUEST-PID WHAT
 
 # CASE: how the host goes | the guest's code | its status | what it says
 for case in "TERM|$code|0|the host has ended the game" \
-            "KILL|$code|0|the host has gone; the game is over" \
             "-|WRONG-CODE-1234|1|the host refused the join code: wrong code"; do
   IFS='|' read -r signal with expected reason <<< "$case"
   start_host host "${into_game[@]}" "serve"
@@ -44,4 +43,25 @@ for case in "TERM|$code|0|the host has ended the game" \
   kill -KILL "$host_pid" 2>/dev/null || true
   wait "$host_pid" 2>/dev/null || true
 done
+# A host that vanishes does not end the game: the guest's window says it waits for the
+# host, over the last picture, and the guest tries to join again until the player closes it.
+start_host host "${into_game[@]}" "serve"
+"$snorvels" --mute --scale 1 --join "127.0.0.1:$port" --code "$code" 2> "$work/guest.err" &
+guest=$!
+started+=("$guest")
+await_line "$work/host.err" "a guest joined from"
+for _ in $(seq 1 $((patience * 20))); do $windows there "$guest_title" && break; sleep 0.05; done
+$windows pixels "$guest_title" "$work/before.raw"
+kill -KILL "$host_pid"
+await_line "$work/guest.err" "the connection to the host was lost; joining again"
+for _ in $(seq 1 $((patience * 20))); do
+  $windows pixels "$guest_title" "$work/waiting.raw"
+  cmp -s "$work/before.raw" "$work/waiting.raw" || break
+  sleep 0.05
+done
+! cmp -s "$work/before.raw" "$work/waiting.raw" || fail "the window shows that it waits for the host"
+! $windows box "$guest_title" || fail "no end box while the guest joins again"
+$windows close "$guest_title"
+await_end "$guest" "closing the waiting guest's window"
+[ "$status" -eq 0 ] || fail "the player closing the waiting window ends it with status 0, not $status"
 echo "network window ends: all passed"

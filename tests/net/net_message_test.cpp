@@ -90,7 +90,7 @@ TEST(NetMessage, EveryCutShortOrLengthenedMessageIsRefused) {
 TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
   const auto encoded = [](const Message& m) { return Encode(m, 0); };
   std::vector<std::uint8_t> otherVersion = encoded(Bye{});
-  otherVersion[0] = 2;
+  otherVersion[0] = ProtocolVersion + 1;
   std::vector<std::uint8_t> unknownType = encoded(Bye{});
   unknownType[1] = 99;
   std::vector<std::uint8_t> badRole = encoded(Join{});
@@ -109,7 +109,7 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
     std::vector<std::uint8_t> bytes;
     const char* reason;
   } cases[] = {
-      {otherVersion, "protocol version 2"},
+      {otherVersion, "protocol version 3"},
       {unknownType, "unknown type 99"},
       {badRole, "unknown role"},
       {badReason, "unknown reason"},

@@ -91,6 +91,8 @@ TEST_F(Session, AGuestSeesTheScreenSendsKeysAndHearsTones) {
   EXPECT_EQ(keys.kind, GuestEvent::Kind::Keys);
   EXPECT_EQ(keys.keys, (std::vector<std::string>{"W", std::string{'\0', 72}}));
 
+  guest->SendLine(Line{Line::Kind::Wait, {}, {}, 0.5});
+  EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Line);
   host.OfferTone(2.0, 2.5, 440, 1, false);
   host.ReportLineDone();
   Screen seen(MirrorWidth * MirrorHeight);
