@@ -19,4 +19,14 @@ void ConvertFrameToArgb(const std::uint8_t* pixels, std::uint32_t* argb) {
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) argb[i] = lookup[pixels[i] & 15];
 }
 
+void ConvertFrameToRgba(const std::uint8_t* pixels, std::uint8_t* rgba) {
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+    const PaletteColour& colour = Palette[pixels[i] & 15];
+    rgba[4 * i] = colour.red;
+    rgba[4 * i + 1] = colour.green;
+    rgba[4 * i + 2] = colour.blue;
+    rgba[4 * i + 3] = 0xFF;
+  }
+}
+
 }  // namespace console

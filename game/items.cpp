@@ -34,8 +34,8 @@ constexpr std::int16_t Player2TakeSet[] = {
 };
 
 bool InTakeSet(int player, std::int16_t item) {
-  if (player == 1) return std::ranges::find(Player1TakeSet, item) != std::end(Player1TakeSet);
-  return std::ranges::find(Player2TakeSet, item) != std::end(Player2TakeSet);
+  if (player == 1) return std::find(std::begin(Player1TakeSet), std::end(Player1TakeSet), item) != std::end(Player1TakeSet);
+  return std::find(std::begin(Player2TakeSet), std::end(Player2TakeSet), item) != std::end(Player2TakeSet);
 }
 
 int SelectedSlot(int player) {

@@ -36,7 +36,7 @@ constexpr std::int16_t FixtureSlotSet[] = {
     Moller,        Vleermuis,      Boobytrap,    MollermollerShown, MagischeSpiegel,
 };
 
-bool InItemSlotSet(int itemId) { return std::ranges::find(FixtureSlotSet, itemId) == std::end(FixtureSlotSet); }
+bool InItemSlotSet(int itemId) { return std::find(std::begin(FixtureSlotSet), std::end(FixtureSlotSet), itemId) == std::end(FixtureSlotSet); }
 
 std::string_view NameLine(int itemId, int line) {
   const CatalogueLine& text = world.catalogue[itemId][line];

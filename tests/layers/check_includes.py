@@ -33,8 +33,9 @@ SEES = {
     "screens": {CONTRACT, "world", "present"},
     "game": {CONTRACT, "world", "present", "screens"},
 }
-# main() wires the game to the program's entry and the window.
-FILE_SEES = {"game/main.cpp": {"console/program", "console/sdl"}}
+# main() wires the game to the program's entry and the window; the page's entry to the
+# page's run of the program.
+FILE_SEES = {"game/main.cpp": {"console/program", "console/sdl"}, "game/web_main.cpp": {"console/program", "console/web"}}
 # The platform's libraries by their headers, and the only places that include them.
 PLATFORM = [
     (re.compile(r"^(SDL|SDL2/)"), {"console/sdl"}, "SDL"),

@@ -1,0 +1,63 @@
+// The page's speaker on the browser's audio thread: each render quantum it pulls its
+// samples from the program's tone stream (speaker.wasm, compiled on the page and handed
+// over), as the window's audio device pulls them from the same stream.
+//
+// Messages from the page: {tone: [start, seconds, frequency, newSound], offset, sequence}
+// queues a tone; {restart: true, offset} tells the stream the device starts anew (the page
+// suspends the context while it is silent). `offset` turns the context's clock into the
+// console's. To the page: {silent: sequence} once the stream has been silent for
+// SilentSeconds after the tone of that sequence number, so the page may suspend it.
+const SilentSeconds = 0.25;
+
+class Speaker extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const imports = {};
+    // The stream calls nothing outside itself; what its C library could call ends in an error.
+    for (const wanted of WebAssembly.Module.imports(options.processorOptions.module)) {
+      imports[wanted.module] = imports[wanted.module] || {};
+      imports[wanted.module][wanted.name] = () => {
+        throw new Error('speaker: ' + wanted.name);
+      };
+    }
+    this.stream = new WebAssembly.Instance(options.processorOptions.module, imports).exports;
+    this.stream._initialize();
+    this.stream.SpeakerStart(sampleRate);
+    this.offset = options.processorOptions.offset || 0;
+    this.sequence = 0;
+    this.silentSince = -1;
+    this.reported = true;
+    this.port.onmessage = (event) => this.take(event.data);
+  }
+
+  take(message) {
+    if (message.offset !== undefined) this.offset = message.offset;
+    if (message.restart) this.stream.SpeakerStart(sampleRate);
+    if (message.tone) {
+      const [start, seconds, frequency, newSound] = message.tone;
+      this.stream.SpeakerAdd(start, seconds, frequency, newSound ? 1 : 0);
+      this.sequence = message.sequence;
+      this.silentSince = -1;
+      this.reported = false;
+    }
+  }
+
+  process(inputs, outputs) {
+    const output = outputs[0][0];
+    const now = currentTime + this.offset;
+    const at = this.stream.SpeakerFill(output.length, now);
+    output.set(new Float32Array(this.stream.memory.buffer, at, output.length));
+    for (let channel = 1; channel < outputs[0].length; ++channel) outputs[0][channel].set(output);
+    if (!this.stream.SpeakerSilent()) {
+      this.silentSince = -1;
+    } else if (this.silentSince < 0) {
+      this.silentSince = now;
+    } else if (!this.reported && now - this.silentSince >= SilentSeconds) {
+      this.reported = true;
+      this.port.postMessage({silent: this.sequence});
+    }
+    return true;
+  }
+}
+
+registerProcessor('snorvels-speaker', Speaker);

@@ -1,0 +1,166 @@
+#include "console/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/frame_conversion.h"
+#include "console/key_places.h"
+#include "console/web/key_names.h"
+#include "console/web/web_pads.h"
+
+namespace console {
+namespace {
+
+// The page's side of the calls (page.js, as Module.page).
+
+// Resolves once the page has an event for the program or `milliseconds` have passed
+// (infinity: only an event). `forKey`: the program waits at a key poll, not for a tone.
+EM_ASYNC_JS(void, PageRest, (double milliseconds, int forKey), { await Module.page.rest(milliseconds, forKey != 0); });
+
+// Takes the page's oldest event: its kind (0 when there is none), four numbers and, for a
+// key, its KeyboardEvent.code.
+EM_JS(int, PageTakeEvent, (double* numbers, char* code, int codeSize), {
+  const event = Module.page.takeEvent();
+  if (!event) return 0;
+  for (let i = 0; i < 4; ++i) HEAPF64[(numbers >> 3) + i] = Number(event.numbers[i]);
+  stringToUTF8(event.code || "", code, codeSize);
+  return event.kind;
+});
+
+EM_JS(void, PagePresent, (const std::uint8_t* rgba, int size), { Module.page.present(HEAPU8.subarray(rgba, rgba + size)); });
+
+EM_JS(void, PageQueueTone, (double now, double start, double frequency, double seconds, int newSound), {
+  Module.page.queueTone(now, start, frequency, seconds, newSound != 0);
+});
+
+EM_JS(void, PageRumble, (int pad, double seconds), { Module.page.rumble(pad, seconds); });
+
+EM_JS(void, PageShowFatalStop, (const char* text), { Module.page.showFatalStop(UTF8ToString(text)); });
+
+EM_JS(void, PageShowNotice, (const char* text, int fault), { Module.page.showNotice(UTF8ToString(text), fault != 0); });
+
+// The kinds of the page's events, as page.js numbers them.
+enum EventKind { NoEvent = 0, KeyPress = 1, PadCame = 2, PadWent = 3, PadButtonMoved = 4, PadStickMoved = 5 };
+constexpr int LongestCode = 32;
+
+// Seconds since local midnight when the program started, so the clock reads like the
+// old one (and seeds differ from run to run) but runs on monotonically past midnight.
+double SecondsSinceMidnight() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+class WebBackend : public Backend {
+ public:
+  explicit WebBackend(const WindowSettings& settings) : pads_(settings.firstPadPlayer), mute_(settings.mute) {}
+  void AtPoll(bool idle, double restUntil) override;
+  double Now() override { return clockAtStart_ + (emscripten_get_now() - start_) / 1000; }
+  void WaitUntil(double clock) override;
+  void QueueTone(double start, double frequency, double ticks, bool newSound) override;
+  void RumblePad(int player, double seconds) override;
+  void AtProgramEnd() override { Present(); }
+  void ShowFatalStop(std::string_view text) override { PageShowFatalStop(std::string(text).c_str()); }
+  void ShowEndNotice(std::string_view text, bool fault) override { PageShowNotice(std::string(text).c_str(), fault); }
+
+ private:
+  void Present();
+  void PresentIfDue();
+  // The moment a rest must end by: `until`, or earlier while a changed frame waits for a
+  // display refresh to pass since the last.
+  double WakeBy(double until) const;
+  // Rests until the page has an event or the clock reaches `until`, then takes the events.
+  void RestUntil(double until, bool forKey);
+  void TakeEvents();
+
+  WebPads pads_;
+  bool mute_;
+  std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * ScreenWidth * ScreenHeight);
+  double start_ = emscripten_get_now();
+  double clockAtStart_ = SecondsSinceMidnight();
+  double lastPresent_ = -1;
+  static constexpr double RefreshSeconds = 1.0 / 60;
+};
+
+void WebBackend::Present() {
+  ConvertFrameToRgba(Framebuffer(), rgba_.data());
+  PagePresent(rgba_.data(), static_cast<int>(rgba_.size()));
+  MarkPresented();
+  lastPresent_ = Now();
+}
+
+void WebBackend::PresentIfDue() {
+  if (FrameChanged() && Now() - lastPresent_ >= RefreshSeconds) Present();
+}
+
+double WebBackend::WakeBy(double until) const {
+  return FrameChanged() ? std::min(until, lastPresent_ + RefreshSeconds) : until;
+}
+
+void WebBackend::TakeEvents() {
+  double numbers[4];
+  char code[LongestCode];
+  for (;;) {
+    switch (PageTakeEvent(numbers, code, LongestCode)) {
+      case NoEvent: return;
+      case KeyPress: {
+        const KeyModifiers modifiers{numbers[0] != 0, numbers[1] != 0, numbers[2] != 0};
+        PushKey(KeyAtPlace(KeyPlaceOfCode(code), modifiers));
+        break;
+      }
+      case PadCame: pads_.Arrive(static_cast<int>(numbers[0])); break;
+      case PadWent: pads_.Leave(static_cast<int>(numbers[0])); break;
+      case PadButtonMoved:
+        pads_.Button(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), numbers[2] != 0);
+        break;
+      case PadStickMoved: pads_.Stick(static_cast<int>(numbers[0]), numbers[1], numbers[2]); break;
+      default: break;
+    }
+  }
+}
+
+void WebBackend::RestUntil(double until, bool forKey) {
+  const double left = until - Now();
+  if (!(left > 0)) return;
+  PageRest(std::isinf(left) ? left : left * 1000, forKey);
+  TakeEvents();
+}
+
+void WebBackend::AtPoll(bool idle, double restUntil) {
+  TakeEvents();
+  PresentIfDue();
+  if (!idle || !KeyBufferEmpty()) return;
+  RestUntil(WakeBy(restUntil), true);
+  PresentIfDue();
+}
+
+void WebBackend::WaitUntil(double clock) {
+  for (double now = Now(); now < clock; now = Now()) {
+    PresentIfDue();
+    RestUntil(WakeBy(clock), false);
+  }
+}
+
+void WebBackend::QueueTone(double start, double frequency, double ticks, bool newSound) {
+  if (!mute_) PageQueueTone(Now(), start, frequency, ticks / TicksPerSecond, newSound);
+}
+
+void WebBackend::RumblePad(int player, double seconds) {
+  if (const int pad = pads_.PadOf(player); pad >= 0) PageRumble(pad, seconds);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenWebPage(const WindowSettings& settings) {
+  return std::make_unique<WebBackend>(settings);
+}
+
+}  // namespace console

@@ -1,0 +1,275 @@
+// What the page's tests share: Debian's chromium, headless, driven through puppeteer-core;
+// the page served from a folder on the loopback address; script key tokens as key presses;
+// the canvas read back as colour numbers; the native headless program's shots beside it.
+//
+// Settings: SNORVELS_CHROMIUM (else chromium on PATH), SNORVELS_WEB_BUILD (the page's
+// folder), SNORVELS_BINARY (the native program). A test exits 77, which CTest counts as
+// skipped, when chromium, puppeteer-core or the page is missing.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+
+const Skipped = 77;
+const Width = 640;
+const Height = 480;
+const Palette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+const PictureFiles = ['PLAATJES.ZV', 'PLAATJE2.ZV', 'POP1.ZV', 'POP2.ZV', 'CHARSET.ZV'];
+
+function skip(reason) {
+  console.log('skipped: ' + reason);
+  process.exit(Skipped);
+}
+
+function fail(message) {
+  console.error('FAILED: ' + message);
+  process.exitCode = 1;
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function onPath(name) {
+  for (const folder of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(folder || '.', name);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch (error) {
+      // not here
+    }
+  }
+  return null;
+}
+
+// What every test needs, or the reason it is skipped.
+function requirements() {
+  const chromium = process.env.SNORVELS_CHROMIUM || onPath('chromium');
+  if (!chromium || !fs.existsSync(chromium)) skip('no chromium (set SNORVELS_CHROMIUM or put chromium on PATH)');
+  let puppeteer;
+  try {
+    puppeteer = require('puppeteer-core');
+  } catch (error) {
+    skip('no puppeteer-core (npm ci in tests/web)');
+  }
+  const webBuild = process.env.SNORVELS_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
+  for (const file of ['index.html', 'snorvels.js', 'snorvels.wasm', 'speaker.wasm', ...PictureFiles]) {
+    if (!fs.existsSync(path.join(webBuild, file))) skip('no page built in ' + webBuild + ' (make web)');
+  }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'snorvels-web-'));
+  process.on('exit', () => fs.rmSync(work, {recursive: true, force: true}));
+  return {chromium, puppeteer, webBuild, work};
+}
+
+const Types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the folder's files on 127.0.0.1 at a free port, as a static web host would.
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name).replace(/^\/+/, ''));
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': Types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({url: 'http://127.0.0.1:' + server.address().port + '/', server}));
+  });
+}
+
+// Debian's chromium, headless, with a profile of its own in the test's folder. Its sandbox
+// cannot start as root; only then is it turned off.
+async function launch(needs) {
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return needs.puppeteer.launch({
+    executablePath: needs.chromium,
+    headless: true,
+    userDataDir: fs.mkdtempSync(path.join(needs.work, 'profile-')),
+    args,
+  });
+}
+
+async function openPage(browser, url, before) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 560});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  if (before) await before(page);
+  await page.goto(url);
+  page.errors = errors;
+  return page;
+}
+
+function sleep(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+// Waits until `condition` (a function run in the page) holds, for up to `seconds`.
+async function waitFor(page, condition, what, seconds = 20, ...args) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    if (await page.evaluate(condition, ...args)) return;
+    if (Date.now() > until) throw new Error('timed out waiting for ' + what);
+    await sleep(10);
+  }
+}
+
+// The program has taken every key and rests at a key poll, with its last frame shown: the
+// point at which a headless script goes on with its next line.
+async function settle(page) {
+  await waitFor(page, () => {
+    const p = window.snorvelsPage;
+    const now = performance.now();
+    return p && p.presents > 0 && p.restingForKey && p.pendingEvents() === 0 &&
+      now - p.restStartedAt > 50 && now - p.presentedAt > 50;
+  }, 'the program to wait for a key');
+}
+
+const NamedKeys = {
+  ENTER: 'Enter', ESC: 'Escape', TAB: 'Tab', SPACE: 'Space', BACKSPACE: 'Backspace',
+  UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', PGUP: 'PageUp',
+  PGDN: 'PageDown', INS: 'Insert', DEL: 'Delete', HOME: 'Home', END: 'End', '`': 'Backquote',
+  '.': 'Period', ',': 'Comma', '-': 'Minus',
+};
+
+// A key script's token as the key press of a US keyboard (code, and Shift for capitals).
+function keyOf(token) {
+  if (NamedKeys[token]) return {code: NamedKeys[token], shift: false};
+  if (/^[a-z]$/.test(token)) return {code: 'Key' + token.toUpperCase(), shift: false};
+  if (/^[A-Z]$/.test(token)) return {code: 'Key' + token, shift: true};
+  if (/^[0-9]$/.test(token)) return {code: 'Digit' + token, shift: false};
+  throw new Error('no key for the token ' + token);
+}
+
+// Presses the keys of one script line, one after the other.
+async function press(page, line) {
+  for (const token of line.split(/\s+/).filter(Boolean)) {
+    const key = keyOf(token);
+    if (key.shift) await page.keyboard.down('ShiftLeft');
+    await page.keyboard.press(key.code);
+    if (key.shift) await page.keyboard.up('ShiftLeft');
+  }
+}
+
+// The canvas as 640 x 480 colour numbers (-1 for a pixel of no palette colour).
+async function canvasColours(page) {
+  const rgba = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return Array.from(data);
+  });
+  check(rgba.length === Width * Height * 4, 'the canvas is 640 x 480');
+  const colours = new Int8Array(Width * Height);
+  for (let i = 0; i < Width * Height; ++i) {
+    const rgb = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+    colours[i] = Palette.indexOf(rgb);
+  }
+  return colours;
+}
+
+// The colour numbers of an indexed 8-bit PNG of the headless program's shots.
+function pngColours(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8;
+  const data = [];
+  let width = 0, height = 0, depth = 0, type = 0;
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const kind = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      depth = body[8];
+      type = body[9];
+    } else if (kind === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  check(width === Width && height === Height && depth === 8 && type === 3, file + ' is a 640 x 480 indexed PNG');
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const colours = new Int8Array(Width * Height);
+  const previous = new Uint8Array(Width);
+  const row = new Uint8Array(Width);
+  for (let y = 0; y < Height; ++y) {
+    const filter = raw[y * (Width + 1)];
+    for (let x = 0; x < Width; ++x) {
+      const value = raw[y * (Width + 1) + 1 + x];
+      const left = x > 0 ? row[x - 1] : 0, up = previous[x], upLeft = x > 0 ? previous[x - 1] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      row[x] = (value + predicted) & 0xff;
+    }
+    colours.set(row, y * Width);
+    previous.set(row);
+  }
+  return colours;
+}
+
+// "" when the two pictures are equal, else where and how many pixels differ.
+function pictureDifference(expected, got) {
+  let count = 0, first = -1;
+  for (let i = 0; i < expected.length; ++i) {
+    if (expected[i] === got[i]) continue;
+    if (first < 0) first = i;
+    ++count;
+  }
+  if (count === 0) return '';
+  const x = first % Width, y = Math.floor(first / Width);
+  return count + ' pixels differ, the first at (' + x + ', ' + y + '): expected colour ' + expected[first] +
+    ', got ' + got[first];
+}
+
+// The native program (the headless backend) on a script; its status.
+function nativeRun(args, folder) {
+  const snorvels = process.env.SNORVELS_BINARY || path.join(__dirname, '..', '..', 'build', 'snorvels');
+  if (!fs.existsSync(snorvels)) skip('no native program at ' + snorvels + ' (set SNORVELS_BINARY)');
+  const run = childProcess.spawnSync(snorvels, args, {cwd: path.dirname(snorvels), encoding: 'utf8'});
+  check(run.status === 0, 'the headless run ended with status ' + run.status + ': ' + run.stderr);
+  return run;
+}
+
+// Runs one test body with a browser, closes it however the body ends.
+async function withBrowser(body) {
+  const needs = requirements();
+  const browser = await launch(needs);
+  try {
+    await body(browser, needs);
+  } catch (error) {
+    fail(error.stack || String(error));
+  } finally {
+    await browser.close();
+  }
+}
+
+module.exports = {
+  PictureFiles, Width, Height, skip, fail, check, serve, launch, openPage, sleep, waitFor, settle, press,
+  canvasColours, pngColours, pictureDifference, nativeRun, withBrowser,
+};
