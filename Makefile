@@ -1,5 +1,6 @@
 # The two commands of the README, `make play` and `make test`. Both install what is missing,
-# then build. `make package` makes the Debian package.
+# then build. `make package` makes the Debian package; `make web` the browser page,
+# `make web-serve` serves it on this computer.
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 # What building and playing the game needs. One package a line, so changes to the lists
@@ -21,7 +22,17 @@ PLAY_PACKAGES := \
 PACKAGE_PACKAGES := \
   dpkg-dev \
   file
-# What the tests need besides (they check the install and the package too).
+# What building the page needs besides: emscripten (and its optimiser) and node to run it.
+WEB_PACKAGES := \
+  emscripten \
+  binaryen \
+  nodejs \
+  python3
+# Some builds of nodejs (NodeSource's) bring their own npm, which Debian's npm package
+# conflicts with; only without one is the package asked for.
+NPM_PACKAGE := $(if $(shell command -v npm 2>/dev/null),,npm)
+# What the tests need besides (they check the install and the package too, and play the
+# page in a headless browser).
 TEST_PACKAGES := \
   libgtest-dev \
   libgmock-dev \
@@ -37,11 +48,20 @@ TEST_PACKAGES := \
   iproute2 \
   nftables \
   miniupnpd \
-  vde2
+  vde2 \
+  chromium
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The page: emscripten's configure of its own, and the folder a web server serves.
+WEB_BUILD ?= build-web-cmake
+WEB_OUTPUT ?= build-web
+WEB_PORT ?= 8000
+# Debian's node finds emscripten's acorn only in /usr/share/nodejs; Debian's emscripten
+# keeps its library cache frozen, so the build makes its own (an empty EM_FROZEN_CACHE
+# unfreezes it).
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emscripten-cache EM_FROZEN_CACHE=
 
-.PHONY: play play-build test build package deps play-deps package-deps clean
+.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-deps pictures clean
 
 # Only the game and its picture files: no tests, no test libraries.
 play: play-build
@@ -51,7 +71,7 @@ play-build: play-deps
 	$(CONFIGURE) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build web tests/web/node_modules/.installed
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Everything: the game, the tests and the benchmarks.
@@ -63,6 +83,31 @@ build: deps
 package: package-deps
 	sh tools/build-package.sh $(PACKAGE_BUILD) $(JOBS)
 
+# The page in $(WEB_OUTPUT)/, for any static web server; its picture files come from the
+# native build's picture tool.
+web: web-deps pictures
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DSNORVELS_PICTURE_FOLDER=$(abspath $(BUILD)) -DSNORVELS_WEB_OUTPUT=$(abspath $(WEB_OUTPUT))
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUTPUT)
+
+# The picture files alone, from the native build (configured without tests if new).
+pictures: play-deps
+	test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target picture_files -j $(JOBS)
+
+# The page's tests drive chromium through puppeteer-core, from the npm registry at the
+# versions of package-lock.json; it never downloads a browser of its own.
+tests/web/node_modules/.installed: tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund
+	touch $@
+
+web-deps:
+	@sh tools/install-packages.sh $(WEB_PACKAGES) $(NPM_PACKAGE)
+
 play-deps:
 	@sh tools/install-packages.sh $(PLAY_PACKAGES)
 
@@ -70,7 +115,7 @@ package-deps:
 	@sh tools/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES)
 
 deps:
-	@sh tools/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES)
+	@sh tools/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) $(NPM_PACKAGE)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT)

@@ -14,6 +14,7 @@
   // The buttons of the Gamepad API's standard layout the game reads, and its left stick.
   const PadButtons = 16;
   const Rumble = {strongMagnitude: 0.5, weakMagnitude: 0.5};
+  const OffsetSlack = 0.005;
 
   const canvas = document.getElementById('screen');
   const picture = canvas.getContext('2d', {alpha: false});
@@ -150,6 +151,7 @@
     module: null,
     suspended: false,
     sequence: 0,
+    offset: 0,  // the console's clock less the context's, as the worklet has it
     clockStart: 0,  // the console clock at performance.now() 0, told by the program
   };
   const speakerModule = WebAssembly.compileStreaming
@@ -170,7 +172,7 @@
         speaker.node = new AudioWorkletNode(context, 'snorvels-speaker', {
           numberOfInputs: 0,
           outputChannelCount: [1],
-          processorOptions: {module, offset: offset()},
+          processorOptions: {module, offset: (speaker.offset = offset())},
         });
         speaker.node.port.onmessage = (event) => {
           // Silent since the last tone sent: the device may sleep.
@@ -188,16 +190,12 @@
     }, 0);
   }
 
-  // How far the console's clock is ahead of the context's: the context's clock where its
-  // output stands now, against the console's clock now.
+  // How far the console's clock is ahead of the wall clock (Date.now, which the audio
+  // thread can read too). The worklet tells the stream the moment of each pull on it, as an
+  // audio device's callback does: pulls come in bursts, ahead of the samples' own time,
+  // and the stream learns the device's pace from when they come.
   function offset() {
-    const context = speaker.context;
-    const now = performance.now();
-    const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : {};
-    const contextNow = stamp.performanceTime > 0
-      ? stamp.contextTime + (now - stamp.performanceTime) / 1000
-      : context.currentTime;
-    return speaker.clockStart + now / 1000 - contextNow;
+    return speaker.clockStart + performance.now() / 1000 - Date.now() / 1000;
   }
 
   // ---- the boxes over the page ----
@@ -252,7 +250,14 @@
     queueTone(now, start, frequency, seconds, newSound) {
       speaker.clockStart = now - performance.now() / 1000;
       if (!speaker.node) return;  // no sound before the first key or click
-      const message = {tone: [start, seconds, frequency, newSound], offset: offset(), sequence: ++speaker.sequence};
+      const message = {tone: [start, seconds, frequency, newSound], sequence: ++speaker.sequence};
+      // The two clocks drift apart slowly (the wall clock follows the network's time); the
+      // worklet's is corrected only when it is off by more than the noise of reading them.
+      const measured = offset();
+      if (speaker.suspended || Math.abs(measured - speaker.offset) > OffsetSlack) {
+        speaker.offset = measured;
+        message.offset = measured;
+      }
       if (speaker.suspended) {
         speaker.suspended = false;
         message.restart = true;

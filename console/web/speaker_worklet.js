@@ -4,8 +4,8 @@
 //
 // Messages from the page: {tone: [start, seconds, frequency, newSound], offset, sequence}
 // queues a tone; {restart: true, offset} tells the stream the device starts anew (the page
-// suspends the context while it is silent). `offset` turns the context's clock into the
-// console's. To the page: {silent: sequence} once the stream has been silent for
+// suspends the context while it is silent). `offset` turns the wall clock (Date.now, in
+// seconds) into the console's: a pull happens at that moment, as a device's callback does. To the page: {silent: sequence} once the stream has been silent for
 // SilentSeconds after the tone of that sequence number, so the page may suspend it.
 const SilentSeconds = 0.25;
 
@@ -44,7 +44,7 @@ class Speaker extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const output = outputs[0][0];
-    const now = currentTime + this.offset;
+    const now = Date.now() / 1000 + this.offset;
     const at = this.stream.SpeakerFill(output.length, now);
     output.set(new Float32Array(this.stream.memory.buffer, at, output.length));
     for (let channel = 1; channel < outputs[0].length; ++channel) outputs[0][channel].set(output);

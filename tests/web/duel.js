@@ -20,16 +20,17 @@ function plan(work) {
   nativeRun(['--headless', '--script', probe, '--seed', String(Seed)]);
   const duelPlan = path.join(__dirname, '..', '..', 'tools', 'duel_plan.py');
   const lines = childProcess.execFileSync('python3', [duelPlan, start], {encoding: 'utf8'}).split('\n').filter(Boolean);
-  const walk = lines.filter((line) => !line.startsWith('STRIKE ')).map((line) => line.replace(/^MEET /, ''));
+  const gather = lines.filter((line) => !line.startsWith('STRIKE ') && !line.startsWith('MEET '));
+  const meet = lines.filter((line) => line.startsWith('MEET ')).map((line) => line.slice('MEET '.length));
   const strikes = lines.filter((line) => line.startsWith('STRIKE ')).map((line) => line.slice('STRIKE '.length));
-  check(walk.length > 0 && strikes.length > 0, 'the duel plan holds walks and strikes');
-  return {walk, strikes};
+  check(gather.length > 1 && meet.length === 1 && strikes.length > 0, 'the duel plan holds walks and strikes');
+  return {gather, meet: meet[0], strikes};
 }
 
 // The stages: a name, the key lines that lead to it from the stage before, and the native
 // shot of the screen that follows them.
 function stages(work) {
-  const {walk, strikes} = plan(work);
+  const {gather, meet, strikes} = plan(work);
   const list = [
     {name: 'title', lines: []},
     {name: 'story', lines: ['ENTER']},
@@ -37,8 +38,10 @@ function stages(work) {
     {name: 'options', lines: ['ENTER']},
     {name: 'options set', lines: Options},
     {name: 'game', lines: ['ENTER']},
-    {name: 'first moves', lines: walk.slice(0, 1)},
-    {name: 'met', lines: walk.slice(1)},
+    {name: 'first moves', lines: gather.slice(0, 1)},
+    {name: 'gathered', lines: gather.slice(1)},
+    // Player 2's walk to player 1, in his keys (UP, LEFT ...).
+    {name: 'met', lines: [meet]},
   ];
   strikes.forEach((line, i) => list.push({name: 'strike ' + (i + 1), lines: [line]}));
   const script = [];

@@ -113,6 +113,7 @@ async function openPage(browser, url, before) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 560});
   const errors = [];
+  page.errors = errors;
   page.on('pageerror', (error) => errors.push(error.message));
   if (before) await before(page);
   await page.goto(url);
@@ -129,7 +130,10 @@ async function waitFor(page, condition, what, seconds = 20, ...args) {
   const until = Date.now() + seconds * 1000;
   for (;;) {
     if (await page.evaluate(condition, ...args)) return;
-    if (Date.now() > until) throw new Error('timed out waiting for ' + what);
+    if (Date.now() > until) {
+      const errors = page.errors && page.errors.length > 0 ? ' (script errors: ' + page.errors.join('; ') + ')' : '';
+      throw new Error('timed out waiting for ' + what + errors);
+    }
     await sleep(10);
   }
 }
