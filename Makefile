@@ -26,8 +26,7 @@ PACKAGE_PACKAGES := \
 WEB_PACKAGES := \
   emscripten \
   binaryen \
-  nodejs \
-  python3
+  nodejs
 # Some builds of nodejs (NodeSource's) bring their own npm, which Debian's npm package
 # conflicts with; only without one is the package asked for.
 NPM_PACKAGE := $(if $(shell command -v npm 2>/dev/null),,npm)
@@ -91,8 +90,7 @@ web: web-deps pictures
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	@echo "The game is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUTPUT)
+	node tools/serve_page.js $(WEB_OUTPUT) $(WEB_PORT)
 
 # The picture files alone, from the native build (configured without tests if new).
 pictures: play-deps

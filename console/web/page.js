@@ -152,7 +152,7 @@
     suspended: false,
     sequence: 0,
     offset: 0,  // the console's clock less the context's, as the worklet has it
-    clockStart: 0,  // the console clock at performance.now() 0, told by the program
+    clockStart: 0,  // the console's clock at performance.now() 0, told by the program
   };
   const speakerModule = WebAssembly.compileStreaming
     ? WebAssembly.compileStreaming(fetch('speaker.wasm'))
@@ -247,8 +247,10 @@
       page.presents += 1;
       if (!firstFrameAt) firstFrameAt = page.presentedAt;
     },
-    queueTone(now, start, frequency, seconds, newSound) {
-      speaker.clockStart = now - performance.now() / 1000;
+    setClock(clockAtZero) {
+      speaker.clockStart = clockAtZero;
+    },
+    queueTone(start, frequency, seconds, newSound) {
       if (!speaker.node) return;  // no sound before the first key or click
       const message = {tone: [start, seconds, frequency, newSound], sequence: ++speaker.sequence};
       // The two clocks drift apart slowly (the wall clock follows the network's time); the
@@ -298,6 +300,7 @@
     output = [];
     fatalText = null;
     events.length = 0;
+    const presentsBefore = page.presents;
     const status = await program.ccall('SnorvelsPlay', 'number', ['string'], [location.search], {async: true});
     page.lastStatus = status;
     if (status === 1) {
@@ -307,6 +310,9 @@
     } else if (status === 2) {
       // The address asked for something the program refuses, as its command line would.
       showBox(output.join('\n') + '\n\nChange the address and load the page again.', 'Reload', () => location.reload());
+    } else if (page.presents === presentsBefore) {
+      // Nothing was played (?help, ?version): what the program said is all there is.
+      showBox(output.join('\n'), 'Reload', () => location.reload());
     } else {
       const said = output.join('\n');
       showBox((said ? said + '\n\n' : '') + 'The game is over.', 'Play again', play);

@@ -8,6 +8,7 @@
 // seconds) into the console's: a pull happens at that moment, as a device's callback does. To the page: {silent: sequence} once the stream has been silent for
 // SilentSeconds after the tone of that sequence number, so the page may suspend it.
 const SilentSeconds = 0.25;
+const JumpSeconds = 0.05;
 
 class Speaker extends AudioWorkletProcessor {
   constructor(options) {
@@ -31,8 +32,10 @@ class Speaker extends AudioWorkletProcessor {
   }
 
   take(message) {
+    // A clock that jumped (the page's clock was set anew) is a device to learn anew.
+    const jumped = message.offset !== undefined && Math.abs(message.offset - this.offset) > JumpSeconds;
     if (message.offset !== undefined) this.offset = message.offset;
-    if (message.restart) this.stream.SpeakerStart(sampleRate);
+    if (message.restart || jumped) this.stream.SpeakerStart(sampleRate);
     if (message.tone) {
       const [start, seconds, frequency, newSound] = message.tone;
       this.stream.SpeakerAdd(start, seconds, frequency, newSound ? 1 : 0);

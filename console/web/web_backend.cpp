@@ -36,8 +36,11 @@ EM_JS(int, PageTakeEvent, (double* numbers, char* code, int codeSize), {
 
 EM_JS(void, PagePresent, (const std::uint8_t* rgba, int size), { Module.page.present(HEAPU8.subarray(rgba, rgba + size)); });
 
-EM_JS(void, PageQueueTone, (double now, double start, double frequency, double seconds, int newSound), {
-  Module.page.queueTone(now, start, frequency, seconds, newSound != 0);
+// The console's clock reads `clockAtZero` plus performance.now() in seconds.
+EM_JS(void, PageSetClock, (double clockAtZero), { Module.page.setClock(clockAtZero); });
+
+EM_JS(void, PageQueueTone, (double start, double frequency, double seconds, int newSound), {
+  Module.page.queueTone(start, frequency, seconds, newSound != 0);
 });
 
 EM_JS(void, PageRumble, (int pad, double seconds), { Module.page.rumble(pad, seconds); });
@@ -61,8 +64,11 @@ double SecondsSinceMidnight() {
 
 class WebBackend : public Backend {
  public:
-  explicit WebBackend(const WindowSettings& settings) : pads_(settings.firstPadPlayer), mute_(settings.mute) {}
+  explicit WebBackend(const WindowSettings& settings) : pads_(settings.firstPadPlayer), mute_(settings.mute) {
+    PageSetClock(clockAtStart_ - start_ / 1000);
+  }
   void AtPoll(bool idle, double restUntil) override;
+  // emscripten_get_now() is the page's performance.now(), in milliseconds.
   double Now() override { return clockAtStart_ + (emscripten_get_now() - start_) / 1000; }
   void WaitUntil(double clock) override;
   void QueueTone(double start, double frequency, double ticks, bool newSound) override;
@@ -150,7 +156,7 @@ void WebBackend::WaitUntil(double clock) {
 }
 
 void WebBackend::QueueTone(double start, double frequency, double ticks, bool newSound) {
-  if (!mute_) PageQueueTone(Now(), start, frequency, ticks / TicksPerSecond, newSound);
+  if (!mute_) PageQueueTone(start, frequency, ticks / TicksPerSecond, newSound);
 }
 
 void WebBackend::RumblePad(int player, double seconds) {

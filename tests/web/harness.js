@@ -9,10 +9,10 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
+const {servePage} = require('../../tools/serve_page');
 
 const Skipped = 77;
 const Width = 640;
@@ -69,28 +69,9 @@ function requirements() {
   return {chromium, puppeteer, webBuild, work};
 }
 
-const Types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
-
-// Serves the folder's files on 127.0.0.1 at a free port, as a static web host would.
+// The page on 127.0.0.1 at a free port, as a static web host serves it.
 function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name).replace(/^\/+/, ''));
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': Types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({url: 'http://127.0.0.1:' + server.address().port + '/', server}));
-  });
+  return servePage(folder, 0);
 }
 
 // Debian's chromium, headless, with a profile of its own in the test's folder. Its sandbox

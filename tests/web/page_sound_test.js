@@ -92,7 +92,6 @@ h.withBrowser(async (browser, needs) => {
     const {chunks, rate} = await page.evaluate(() => ({chunks: window.recorded.map((c) => Array.from(c)), rate: window.recordRate}));
     const samples = [].concat(...chunks);
     const found = sounds(samples, rate);
-    console.log(JSON.stringify(found.map((f) => [f.start / rate, (f.end - f.start) / rate, f.holes.length, f.holes.slice(0, 5)])), samples.length / rate);
     h.check(found.length >= 2, 'the strikes and the closing screen sound: ' + found.length + ' sounds');
     const sweep = found[found.length - 1];
     h.check((sweep.end - sweep.start) / rate >= SweepSeconds,
