@@ -153,6 +153,7 @@
     sequence: 0,
     offset: 0,  // the console's clock less the context's, as the worklet has it
     clockStart: 0,  // the console's clock at performance.now() 0, told by the program
+    contextRunningAt: 0,  // when the context first ran
   };
   const speakerModule = WebAssembly.compileStreaming
     ? WebAssembly.compileStreaming(fetch('speaker.wasm'))
@@ -182,6 +183,11 @@
           }
         };
         speaker.node.connect(context.destination);
+        const running = () => {
+          if (context.state === 'running' && !speaker.contextRunningAt) speaker.contextRunningAt = performance.now();
+        };
+        context.addEventListener('statechange', running);
+        running();
         soundNote.hidden = true;
       } catch (error) {
         console.error('snorvels: no sound:', error);
