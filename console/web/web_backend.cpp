@@ -50,6 +50,10 @@ EM_JS(void, PageShowFatalStop, (const char* text), { Module.page.showFatalStop(U
 EM_JS(void, PageShowNotice, (const char* text, int fault), { Module.page.showNotice(UTF8ToString(text), fault != 0); });
 
 // The kinds of the page's events, as page.js numbers them.
+// How far ahead of the clock a sound's tones are queued, as in the window: the program wakes
+// about this often during a long sound, not at every tone.
+constexpr double QueueAheadSeconds = 0.25;
+
 enum EventKind { NoEvent = 0, KeyPress = 1, PadCame = 2, PadWent = 3, PadButtonMoved = 4, PadStickMoved = 5 };
 constexpr int LongestCode = 32;
 
@@ -72,6 +76,7 @@ class WebBackend : public Backend {
   double Now() override { return clockAtStart_ + (emscripten_get_now() - start_) / 1000; }
   void WaitUntil(double clock) override;
   void QueueTone(double start, double frequency, double ticks, bool newSound) override;
+  double QueueAhead() const override { return QueueAheadSeconds; }
   void RumblePad(int player, double seconds) override;
   void AtProgramEnd() override { Present(); }
   void ShowFatalStop(std::string_view text) override { PageShowFatalStop(std::string(text).c_str()); }
