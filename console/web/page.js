@@ -306,6 +306,15 @@
     output = [];
     fatalText = null;
     events.length = 0;
+    // Each game's backend is new: the pads here arrive at it again, and what is held on
+    // them is told afresh at the next look.
+    for (const [index, known] of pads) {
+      known.buttons.fill(false);
+      known.x = 0;
+      known.y = 0;
+      push({kind: PadCame, numbers: [index, 0, 0, 0]});
+    }
+    lookSoon();
     const presentsBefore = page.presents;
     const status = await program.ccall('SnorvelsPlay', 'number', ['string'], [location.search], {async: true});
     page.lastStatus = status;

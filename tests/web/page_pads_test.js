@@ -2,7 +2,7 @@
 // puts its own pad objects behind navigator.getGamepads): a pad plugged in after the page
 // has loaded plays player 2; its D-pad walks him exactly as his arrow keys do (the canvas
 // equals the native shot of the key walk); it rumbles when he loses lives; and Back held for
-// a second ends the game.
+// a second ends the game; the next game, without a reload, knows the pad as well.
 'use strict';
 
 const h = require('./harness');
@@ -11,6 +11,7 @@ const {Seed, stages} = require('./duel');
 // Player 2's keys as the D-pad buttons of the standard layout.
 const DPad = {UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15};
 const Back = 8;
+const A = 0;
 
 // Before the page's own script: pads the test controls, and the rumbles asked of them.
 function fakePads() {
@@ -86,6 +87,16 @@ h.withBrowser(async (browser, needs) => {
     h.check(await page.evaluate(() => document.getElementById('box').hidden), 'a tap of Back ends nothing');
     await page.evaluate((b) => window.testPads.set(0, b, true), Back);
     await h.waitFor(page, () => !document.getElementById('box').hidden, 'Back held to end the game', 10);
+    await page.evaluate((b) => window.testPads.set(0, b, false), Back);
+
+    // The next game knows the pad as well: on the title screen its A goes on to the story.
+    await page.click('#box-button');
+    await h.settle(page);
+    await tap(page, A);
+    await h.settle(page);
+    const story = list.find((stage) => stage.name === 'story');
+    const again = h.pictureDifference(h.pngColours(story.shot), await h.canvasColours(page));
+    h.check(again === '', 'the pad plays the next game too: ' + again);
     h.check(page.errors.length === 0, 'no script errors: ' + page.errors.join('; '));
     console.log('the pad walks, rumbles and ends the game as its table says');
   } finally {
