@@ -56,11 +56,23 @@ h.withBrowser(async (browser, needs) => {
     h.check(version.status === 0 && /^snorvels \d+\.\d+\.\d+/.test(version.text), '?version tells it: ' + version.text);
     await page.close();
 
-    // ?mute goes with a game as --mute does.
+    // ?mute goes with a game as --mute does. The game's keys are kept from the browser
+    // (Tab would move the focus, the arrows and PgUp/PgDn scroll, Backspace went back); the
+    // function keys stay the browser's too.
     page = await h.openPage(browser, whole.url + '?mute&seed=3');
     await h.settle(page);
     h.check(await page.evaluate(() => document.getElementById('box').hidden), 'a muted page plays');
-    console.log('a missing picture file, refused flags and --version end in the box as they should');
+    await page.evaluate(() => {
+      window.prevented = {};
+      window.addEventListener('keydown', (event) => { window.prevented[event.code] = event.defaultPrevented; });
+    });
+    const kept = ['Tab', 'Backspace', 'ArrowUp', 'ArrowLeft', 'PageUp', 'PageDown', 'Insert', 'Delete', 'Backquote',
+      'Space', 'KeyW'];
+    for (const code of [...kept, 'F1']) await page.keyboard.press(code);
+    const prevented = await page.evaluate(() => window.prevented);
+    for (const code of kept) h.check(prevented[code] === true, code + ' is kept from the browser: ' + JSON.stringify(prevented));
+    h.check(prevented.F1 === false, 'a function key stays the browser\'s: ' + JSON.stringify(prevented));
+    console.log('a missing picture file, refused flags and --version end in the box as they should; the game\'s keys are kept from the browser');
   } finally {
     broken.server.close();
     whole.server.close();
