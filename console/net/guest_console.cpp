@@ -13,6 +13,7 @@
 #include "console/files/printable.h"
 #include "console/font8x16.h"
 #include "console/headless/stop_signals.h"
+#include "console/net/code_prompt.h"
 #include "console/net/net_guest.h"
 
 namespace console {
@@ -219,7 +220,9 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
   Backend& window = CurrentBackend();
   net::NetGuest net([&window] { return window.Now(); }, [&window] { window.Wake(); });
   std::string error;
-  if (!net.Join(settings.host, settings.port, settings.code, settings.role, JoinSeconds, error)) {
+  const std::string code = settings.code.empty() ? AskCodeOnScreen(settings.host) : settings.code;
+  if (code.empty()) return 0;  // the player left rather than give one
+  if (!net.Join(settings.host, settings.port, code, settings.role, JoinSeconds, error)) {
     net::GuestNews refused;
     refused.ended = refused.endedInFault = true;
     refused.why = error;

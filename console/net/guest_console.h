@@ -24,7 +24,7 @@ namespace console {
 struct GuestSettings {
   std::string host;
   std::uint16_t port = 0;
-  std::string code;  // in normal form
+  std::string code;  // in normal form; empty: a window guest asks for it on its screen
   net::Role role = net::Role::Guest;
   std::vector<ScriptLine> script;  // headless
   std::string toneLogPath;         // headless: one line per tone, HOSTCLOCK FREQUENCY TICKS

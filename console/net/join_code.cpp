@@ -40,18 +40,34 @@ std::string DrawJoinCode() {
 }
 
 std::string NormalCode(std::string_view typed) {
+  if (!CodeFault(typed).empty()) return "";
   std::string normal;
   for (const char c : typed) {
     if (c == '-' || c == ' ') continue;
-    if (c >= 'a' && c <= 'z') {
-      normal += static_cast<char>(c - 'a' + 'A');
-    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      normal += c;
-    } else {
-      return "";
-    }
+    normal += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  return normal.size() >= MinimumCodeSymbols && normal.size() <= 64 ? normal : "";
+  return normal;
+}
+
+std::string CodeFault(std::string_view typed) {
+  std::size_t symbols = 0;
+  for (const char c : typed) {
+    if (c == '-' || c == ' ') continue;
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) {
+      if (CodeAlphabet.find(upper) == std::string_view::npos) {
+        return std::string("a join code has no ") + upper + " (codes leave out 0 1 I L O U, easily mistaken)";
+      }
+    } else {
+      return "a join code holds only letters and digits (and dashes or blanks)";
+    }
+    ++symbols;
+  }
+  if (symbols != DrawnCodeSymbols) {
+    return "a join code is " + std::to_string(DrawnCodeSymbols) + " letters and digits (XXXX-XXXX-XXXX), not " +
+           std::to_string(symbols);
+  }
+  return "";
 }
 
 std::string ShownCode(std::string_view normal) {

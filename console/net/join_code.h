@@ -17,13 +17,16 @@ namespace console::net {
 // The letters of drawn codes.
 constexpr std::string_view CodeAlphabet = "23456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int DrawnCodeSymbols = 12;  // 12 x log2(30) = 58.9 bits
-constexpr int MinimumCodeSymbols = 8;
 
 // A fresh code, as it is shown: "K7MQ-2X9R-TB4W".
 std::string DrawJoinCode();
 // The code a person typed, as it is compared: upper case, without dashes and blanks.
-// Empty when it is not made of 8 or more letters and digits.
+// Empty when it is not a code of the drawn kind (see CodeFault): a code that anyone chose,
+// however it looks, is guessed far sooner than one drawn.
 std::string NormalCode(std::string_view typed);
+// Why a typed code is not a code of the drawn kind, 12 symbols of CodeAlphabet (dashes,
+// blanks and case do not matter); empty when it is one.
+std::string CodeFault(std::string_view typed);
 // A normal code in groups of four, for showing.
 std::string ShownCode(std::string_view normal);
 

@@ -22,11 +22,14 @@ constexpr std::string_view Usage =
     "                     the second the other player\n"
     "  --host [PORT]      host a network game (port 7654 unless given); a guest joins\n"
     "                     with the join code shown, and plays player 2\n"
-    "  --join HOST[:PORT] --code CODE\n"
-    "                     play player 2 of a hosted game\n"
-    "  --watch HOST[:PORT] --code CODE\n"
-    "                     watch a hosted game (up to 8 watchers)\n"
-    "  --code CODE        with --host: this join code (8 or more letters and digits)\n"
+    "  --join HOST[:PORT] play player 2 of a hosted game; the join code is asked for\n"
+    "                     (on the terminal, else in the window) unless SNORVELS_CODE\n"
+    "                     or --code gives it\n"
+    "  --watch HOST[:PORT] watch a hosted game (up to 8 watchers), as --join\n"
+    "  --code CODE        the join code (12 letters and digits, as drawn); with --host\n"
+    "                     it is used instead of a drawn one. Other users of this\n"
+    "                     computer can read it in the process list: SNORVELS_CODE\n"
+    "                     or the question keeps it to you\n"
     "  --no-router        with --host: do not ask the home router to forward the port\n"
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
@@ -73,8 +76,6 @@ int CheckNetFlags(const NetArguments& net) {
   const char* fault = nullptr;
   if (net.host && net.joins()) {
     fault = "--host and --join or --watch exclude each other";
-  } else if (net.joins() && net.code.empty()) {
-    fault = "--join and --watch need --code CODE, the code the host shows";
   } else if (!net.askRouter && !net.host) {
     fault = "--no-router goes with --host";
   } else if (!net.code.empty() && !net.wanted()) {

@@ -1,9 +1,11 @@
 #include "console/program/network_modes.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <optional>
 
+#include "console/net/code_prompt.h"
 #include "console/net/guest_console.h"
 #include "console/net/host_console.h"
 #include "console/net/join_code.h"
@@ -25,6 +27,26 @@ void SayOnOutput(const std::string& line) {
   std::cout << line << std::endl;
 }
 
+// The join code given without the command line, where every user of the computer reads it.
+constexpr char CodeVariable[] = "SNORVELS_CODE";
+
+// The code as typed: --code, else SNORVELS_CODE; empty when neither gives one. `from`
+// names where it came from, for messages.
+std::string GivenCode(const NetArguments& net, std::string& from) {
+  if (!net.code.empty()) {
+    from = "--code";
+    return net.code;
+  }
+  const char* variable = std::getenv(CodeVariable);
+  from = CodeVariable;
+  return variable != nullptr ? variable : "";
+}
+
+std::string GivenCode(const NetArguments& net) {
+  std::string from;
+  return GivenCode(net, from);
+}
+
 // The host and what runs its guest's lines, together for the length of the run.
 class NetHosting : public Hosting {
  public:
@@ -34,7 +56,8 @@ class NetHosting : public Hosting {
           if (window != nullptr) window->Wake();
         }) {}
   bool Listen(const NetArguments& net, Backend* window, std::string& error) {
-    const std::string code = net.code.empty() ? net::DrawJoinCode() : net::ShownCode(net::NormalCode(net.code));
+    const std::string given = GivenCode(net);
+    const std::string code = given.empty() ? net::DrawJoinCode() : net::ShownCode(net::NormalCode(given));
     if (!host_.Listen(PortOf(net), net::NormalCode(code), error)) return false;
     std::cout << "listening on port " << host_.Port() << "\njoin code: " << code << std::endl;
     // The router's answer comes later, on a thread of its own, while the game runs.
@@ -55,8 +78,10 @@ class NetHosting : public Hosting {
 }  // namespace
 
 int CheckNetworkArguments(const NetArguments& net) {
-  if (!net.code.empty() && net::NormalCode(net.code).empty()) {
-    std::cerr << "snorvels: a join code is 8 or more letters and digits (dashes and blanks between them are fine)\n";
+  std::string from;
+  const std::string given = net.wanted() ? GivenCode(net, from) : "";
+  if (const std::string fault = given.empty() ? "" : net::CodeFault(given); !fault.empty()) {
+    std::cerr << "snorvels: " << from << ": " << fault << "\n";
     return 2;
   }
   return -1;
@@ -70,7 +95,23 @@ int RunAsPeer(const Arguments& arguments, std::vector<ScriptLine> script, Backen
   GuestSettings settings;
   settings.host = arguments.net.peerHost;
   settings.port = PortOf(arguments.net);
-  settings.code = net::NormalCode(arguments.net.code);
+  settings.code = net::NormalCode(GivenCode(arguments.net));
+  if (settings.code.empty()) {
+    // Asked for on the terminal if there is one, else in the window; a headless run
+    // without a terminal has nobody to ask.
+    switch (AskCodeOnTerminal(settings.host, settings.code)) {
+      case CodeAnswer::Given:
+        break;
+      case CodeAnswer::Refused:
+        std::cerr << "snorvels: no join code was given\n";
+        return 2;
+      case CodeAnswer::NoTerminal:
+        if (window != nullptr) break;
+        std::cerr << "snorvels: " << arguments.net.flag()
+                  << " needs the join code the host shows: SNORVELS_CODE, --code CODE, or a terminal to type it on\n";
+        return 2;
+    }
+  }
   settings.role = RoleOf(arguments.net);
   settings.script = std::move(script);
   settings.toneLogPath = arguments.toneLog;

@@ -30,16 +30,17 @@ done
 # Network flags that cannot work are refused before anything listens or connects; a build
 # without network play refuses each of them by name.
 printf 'serve\n' > "$work/serve.txt"
+# Without a terminal of its own (setsid), so a guest without a code has nobody to ask.
 net_case() {
   # shellcheck disable=SC2086
-  "$snorvels" --headless --script "$work/quit.txt" $1 2> "$work/net.txt"; status=$?
+  env -u SNORVELS_CODE setsid -w "$snorvels" --headless --script "$work/quit.txt" $1 2> "$work/net.txt" < /dev/null
+  status=$?
   [ $status -eq 2 ] || fail "'$1' gives status 2, not $status"
   grep -qF -- "$2" "$work/net.txt" || fail "'$1' says: $2; not $(cat "$work/net.txt")"
 }
 while IFS='|' read -r arguments message; do
   net_case "$arguments" "$message"
 done <<'CASES'
---join 127.0.0.1|--join and --watch need --code CODE
 --watch 127.0.0.1:0 --code ABCDEFGH|--watch takes HOST or HOST:PORT
 --join 127.0.0.1:65536 --code ABCDEFGH|--join takes HOST or HOST:PORT
 --join :7654 --code ABCDEFGH|--join takes HOST or HOST:PORT
@@ -53,9 +54,24 @@ if [ "${SNORVELS_NETWORK_BUILT:-1}" = 1 ]; then
   while IFS='|' read -r arguments message; do
     net_case "$arguments" "$message"
   done <<'CASES'
---host --code ABC-DEF|a join code is 8 or more letters and digits
---host --code ABCDEFG!|a join code is 8 or more letters and digits
+--join 127.0.0.1|--join needs the join code the host shows: SNORVELS_CODE, --code CODE, or a terminal
+--host --code ABC-DEF|--code: a join code is 12 letters and digits (XXXX-XXXX-XXXX), not 6
+--host --code ABCDEFG!|--code: a join code holds only letters and digits
+--host --code password|--code: a join code has no O
+--host --code correcthorsebatterystaple|--code: a join code has no O
+--join 127.0.0.1 --code K7MQ-2X9R-TB4|--code: a join code is 12 letters and digits (XXXX-XXXX-XXXX), not 11
+--watch 127.0.0.1 --code K7MQ-2X9R-TB4W-K7MQ|--code: a join code is 12 letters and digits (XXXX-XXXX-XXXX), not 16
 CASES
+  # SNORVELS_CODE is judged as --code is, and --code goes before it.
+  SNORVELS_CODE=K7MQ-2X9R setsid -w "$snorvels" --headless --script "$work/quit.txt" --join 127.0.0.1 \
+    2> "$work/net.txt" < /dev/null
+  [ $? -eq 2 ] || fail "a short SNORVELS_CODE gives status 2"
+  grep -qF "SNORVELS_CODE: a join code is 12 letters and digits (XXXX-XXXX-XXXX), not 8" "$work/net.txt" ||
+    fail "a short SNORVELS_CODE is refused by name: $(cat "$work/net.txt")"
+  SNORVELS_CODE=K7MQ-2X9R setsid -w "$snorvels" --headless --script "$work/quit.txt" --host 0 --code K7MQ-2X9R-TB \
+    2> "$work/net.txt" < /dev/null
+  grep -qF -- "--code: a join code is 12 letters and digits (XXXX-XXXX-XXXX), not 10" "$work/net.txt" ||
+    fail "--code goes before SNORVELS_CODE: $(cat "$work/net.txt")"
 else
   while IFS='|' read -r arguments message; do
     net_case "$arguments" "$message"

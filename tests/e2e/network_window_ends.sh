@@ -24,7 +24,7 @@ close_box() {  # close_box GUEST-PID WHAT
 
 # CASE: how the host goes | the guest's code | its status | what it says
 for case in "TERM|$code|0|the host has ended the game" \
-            "-|WRONG-CODE-1234|1|the host refused the join code: wrong code"; do
+            "-|K7MQ-2X9R-TB4X|1|the host refused the join code: wrong code"; do
   IFS='|' read -r signal with expected reason <<< "$case"
   start_host host "${into_game[@]}" "serve"
   "$snorvels" --mute --scale 1 --join "127.0.0.1:$port" --code "$with" 2> "$work/guest.err" &

@@ -26,20 +26,41 @@ TEST(JoinCode, DrawnCodesAreReadableGroupsWithAtLeastFortyBits) {
   for (const char lookalike : std::string("01OILU")) EXPECT_EQ(CodeAlphabet.find(lookalike), std::string::npos);
 }
 
-TEST(JoinCode, TypedCodesAreComparedWithoutCaseOrDashes) {
+// Only codes of the drawn kind are taken, as typed or pasted: a chosen word, however long,
+// is guessed far sooner than twelve drawn symbols.
+TEST(JoinCode, OnlyCodesOfTheDrawnKindAreTakenWithoutCaseDashesOrBlanks) {
   struct Case {
     const char* typed;
-    const char* normal;
+    const char* normal;  // empty: refused, with `fault` in the reason
+    const char* fault;
   } cases[] = {
-      {"k7mq-2x9r-tb4w", "K7MQ2X9RTB4W"},
-      {"K7MQ 2X9R", "K7MQ2X9R"},
-      {"abcdefgh", "ABCDEFGH"},
-      {"abcdefg", ""},       // too short
-      {"abcd-efg!", ""},     // not a letter or digit
-      {"abcdefgh\n", ""},
-      {"", ""},
+      {"K7MQ-2X9R-TB4W", "K7MQ2X9RTB4W", ""},
+      {"k7mq-2x9r-tb4w", "K7MQ2X9RTB4W", ""},
+      {"K7MQ 2X9R TB4W", "K7MQ2X9RTB4W", ""},
+      {" k7mq2x9rtb4w ", "K7MQ2X9RTB4W", ""},
+      {"K7MQ-2X9R-TB4", "", "not 11"},
+      {"K7MQ-2X9R-TB4W-A", "", "not 13"},
+      {"", "", "not 0"},
+      {"ABCDEFGH", "", "not 8"},
+      {"passwordpass", "", "no O"},  // twelve letters, one of them never drawn
+      {"ABCDEFGHJKMN", "ABCDEFGHJKMN", ""},  // any twelve drawn symbols
+      {"K7MQ-2X9R-TB0W", "", "no 0"},
+      {"K7MQ-2X9R-TBOW", "", "no O"},
+      {"k7mq-2x9r-tbiw", "", "no I"},
+      {"K7MQ-2X9R-TB4W!", "", "only letters and digits"},
+      {"K7MQ-2X9R-TB4W\n", "", "only letters and digits"},
+      {"K7MQ_2X9R_TB4W", "", "only letters and digits"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NormalCode(c.typed), c.normal) << c.typed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(NormalCode(c.typed), c.normal);
+    const std::string fault = CodeFault(c.typed);
+    if (*c.fault == '\0') {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
+  }
 }
 
 TEST(JoinCode, OnlyTheRightCodeAnswersAChallenge) {
