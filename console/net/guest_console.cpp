@@ -14,6 +14,7 @@
 #include "console/font8x16.h"
 #include "console/headless/stop_signals.h"
 #include "console/net/code_prompt.h"
+#include "console/net/guest_tones.h"
 #include "console/net/net_guest.h"
 
 namespace console {
@@ -237,10 +238,8 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
                                                       : "watching " + settings.host);
 
   net::Screen screen(net::MirrorWidth * net::MirrorHeight, 0);
-  std::deque<net::ToneMessage> tones;
-  // Our clock minus the host's, as small as it was ever seen: the least delayed message
-  // tells it best.
-  double offset = std::numeric_limits<double>::infinity();
+  GuestTones tones;
+  bool toldOfDropped = false;
   bool waiting = false;
   for (;;) {
     net::GuestNews news = net.Take(screen);
@@ -250,18 +249,18 @@ int RunWindowGuest(const GuestSettings& settings, const GameKeys& keys) {
       ShowRemoteScreen(waiting ? WithWaitingBox(screen).data() : screen.data());
     }
     for (const net::ArrivedTone& arrived : news.tones) {
-      offset = std::min(offset, arrived.arrived - arrived.tone.hostClock);
-      tones.push_back(arrived.tone);
+      if (!tones.Take(arrived, window.Now()) && !toldOfDropped) {
+        std::cerr << "snorvels: the host sends tones far ahead of its clock; they are not played" << std::endl;
+        toldOfDropped = true;
+      }
     }
-    while (!tones.empty() && tones.front().start + offset + GuestToneLatency <= window.Now()) {
-      // Queued when it is due, as the host's own program queued it, in the host's sounds.
-      const net::ToneMessage& tone = tones.front();
-      window.QueueTone(tone.start + offset + GuestToneLatency, tone.frequency, tone.ticks, tone.newSound);
-      tones.pop_front();
-    }
+    net::ToneMessage tone;
+    double start = 0;
+    // Queued when it is due, as the host's own program queued it, in the host's sounds.
+    while (tones.TakeDue(window.Now(), tone, start)) window.QueueTone(start, tone.frequency, tone.ticks, tone.newSound);
     if (news.ended) return EndedInWindow(window, news);
     // Rests until a key, news from the host, or the moment the next tone is due.
-    std::string key = WaitForKeyOr(tones.empty() ? NoDeadline : tones.front().start + offset + GuestToneLatency);
+    std::string key = WaitForKeyOr(tones.Waiting() ? tones.NextDue() : NoDeadline);
     if (!key.empty() && settings.role == net::Role::Guest) net.SendKeys({std::move(key)});
   }
 }

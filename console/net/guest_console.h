@@ -30,10 +30,6 @@ struct GuestSettings {
   std::string toneLogPath;         // headless: one line per tone, HOSTCLOCK FREQUENCY TICKS
 };
 
-// How much later than the host's clock (beyond the least delay the network showed) a guest
-// queues the host's tones: room for the network's jitter, so the tones of a sweep reach the
-// speaker in time to follow one another. The speaker adds its own fixed latency.
-constexpr double GuestToneLatency = 0.05;
 // How long joining may take, proving the code included.
 constexpr double JoinSeconds = 10;
 

@@ -36,6 +36,9 @@ std::uint64_t DrawVisit() {
   for (const std::uint8_t byte : bytes) visit = visit << 8 | byte;
   return visit;
 }
+constexpr std::size_t MostArrivedTones = 4096;
+// A session that ran out of message numbers, which are the nonces of its sealed messages.
+constexpr char SpentText[] = "the session has used up its message numbers; join again to play on";
 
 std::string RefusalText(Refusal reason) {
   switch (reason) {
@@ -54,9 +57,11 @@ std::string RefusalText(Refusal reason) {
 }  // namespace
 
 struct NetGuest::Inside {
-  Inside(std::function<double()> c, std::function<void()> w) : clock(std::move(c)), wakeProgram(std::move(w)) {}
+  Inside(std::function<double()> c, std::function<void()> w, std::uint32_t last)
+      : clock(std::move(c)), wakeProgram(std::move(w)), lastSequence(last) {}
   std::function<double()> clock;
   std::function<void()> wakeProgram;
+  const std::uint32_t lastSequence;
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
   ENetAddress address{};
@@ -93,6 +98,7 @@ struct NetGuest::Inside {
   bool admitted = false;
   bool leave = false;
   bool full = false;  // refused for want of a place: worth asking again
+  bool spent = false;  // the session has no number left but its goodbye's
 
   // One try at getting in; true once admitted, false once refused or out of time.
   bool Attempt(const ENetAddress& to, double seconds);
@@ -103,6 +109,12 @@ struct NetGuest::Inside {
   void Handle(const ENetEvent& event);
   void Received(const std::uint8_t* data, std::size_t size);
   void Send(const Message& message) {
+    // The last number is the goodbye's: a session that comes to it leaves.
+    if (nextOut >= lastSequence) spent = true;
+    if (spent || stage == Stage::Over) return;
+    SendNumbered(message);
+  }
+  void SendNumbered(const Message& message) {
     const std::vector<std::uint8_t> bytes = Encode(message, nextOut++);
     SendBytes(peer, sealed ? Seal(session, false, bytes) : bytes);
   }
@@ -118,8 +130,8 @@ struct NetGuest::Inside {
   }
 };
 
-NetGuest::NetGuest(std::function<double()> clock, std::function<void()> wake)
-    : inside_(std::make_unique<Inside>(std::move(clock), std::move(wake))) {}
+NetGuest::NetGuest(std::function<double()> clock, std::function<void()> wake, std::uint32_t lastSequence)
+    : inside_(std::make_unique<Inside>(std::move(clock), std::move(wake), lastSequence)) {}
 
 NetGuest::~NetGuest() {
   Leave();
@@ -169,7 +181,7 @@ bool NetGuest::Inside::Attempt(const ENetAddress& to, double seconds) {
   stage = Stage::Connecting;
   nextIn = nextOut = 0;
   challenge = hostChallenge = Nonce{};
-  sealed = haveWhole = false;
+  sealed = haveWhole = spent = false;
   {
     const std::lock_guard<std::mutex> lock(mutex);
     pending = GuestNews{};
@@ -181,7 +193,7 @@ bool NetGuest::Inside::Attempt(const ENetAddress& to, double seconds) {
     End("cannot connect to the host", true);
     return false;
   }
-  thread = std::thread([this] { Run(); });
+  thread = std::thread([this] { RunNetworkThread([this] { Run(); }); });
   std::unique_lock<std::mutex> lock(mutex);
   news.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)), [this] { return admitted || pending.ended; });
   return admitted;
@@ -258,7 +270,7 @@ void NetGuest::Inside::Run() {
       }
       if (stage == Stage::In) Send(message);
     }
-    if (leaving || stage == Stage::Over) break;
+    if (leaving || spent || stage == Stage::Over) break;
     if (peer == nullptr && RealSeconds() >= nextTry && !Connect()) End("the network would not start", true);
     CheckSilence();
     enet_host_flush(host);
@@ -270,7 +282,7 @@ void NetGuest::Inside::Run() {
     return;
   }
   // Leaving of our own accord: a goodbye, then the disconnect once it has gone out.
-  if (stage == Stage::In) Send(Bye{});
+  if (stage == Stage::In) SendNumbered(Bye{});
   enet_peer_disconnect_later(peer, 0);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(GoodbyeSeconds);
   ENetEvent event;
@@ -278,7 +290,11 @@ void NetGuest::Inside::Run() {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     if (event.type == ENET_EVENT_TYPE_DISCONNECT) break;
   }
-  stage = Stage::Over;
+  if (spent) {
+    End(SpentText, false);
+  } else {
+    stage = Stage::Over;
+  }
 }
 
 bool NetGuest::Inside::Connect() {
@@ -395,6 +411,15 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     });
   }
   const Message& message = decoded.message;
+  if (decoded.sequence >= lastSequence) {
+    // Only a goodbye may take a session's last number.
+    if (std::holds_alternative<Bye>(message)) {
+      End(SpentText, false);
+    } else {
+      End("the host sent a message after the session's last number; leaving", true);
+    }
+    return;
+  }
   if (const Refused* refused = std::get_if<Refused>(&message)) {
     if (refused->reason == Refusal::HostFull) {
       const std::lock_guard<std::mutex> lock(mutex);
@@ -460,7 +485,11 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     });
   } else if (const ToneMessage* tone = std::get_if<ToneMessage>(&message)) {
     const double now = clock();
-    Publish([&] { pending.tones.push_back({*tone, now}); });
+    // The program takes the tones at once; a host that sends them faster than it can has
+    // the excess dropped rather than let fill the guest's memory.
+    Publish([&] {
+      if (pending.tones.size() < MostArrivedTones) pending.tones.push_back({*tone, now});
+    });
   } else if (const LineDone* done = std::get_if<LineDone>(&message)) {
     int finished = 0;
     while (!openLines.empty() && openLines.front().number <= done->number) {

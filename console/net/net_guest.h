@@ -42,7 +42,10 @@ class NetGuest {
  public:
   // `clock` stamps the arrival of tones; it is read on the network thread, which also calls
   // `wake` whenever news came, to end a rest of the program's thread.
-  explicit NetGuest(std::function<double()> clock, std::function<void()> wake = {});
+  // The session ends, with a goodbye, at message number `lastSequence` either way (a
+  // test's smaller one shows what happens at the last).
+  explicit NetGuest(std::function<double()> clock, std::function<void()> wake = {},
+                    std::uint32_t lastSequence = LastSequence);
   ~NetGuest();  // leaves, if still connected
   NetGuest(const NetGuest&) = delete;
   NetGuest& operator=(const NetGuest&) = delete;

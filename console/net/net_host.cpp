@@ -161,6 +161,7 @@ struct NetHost::Inside {
   AddressTally wrongCodes{TriesBeforeBar, BarSeconds};
   AddressTally tries{TriesPerAddress, TrySeconds};
   std::function<void()> wakeGame;
+  std::uint32_t lastSequence = LastSequence;
   RefusalLog refusals;
 
   // Shared with the game thread.
@@ -184,6 +185,9 @@ struct NetHost::Inside {
   void Gone(ENetPeer* peer);
   void Send(ENetPeer* peer, Peer& state, const Message& message);
   void SendSealed(ENetPeer* peer, const Peer& state, const std::vector<std::uint8_t>& bytes);
+  // True when the peer's session has no number left for a message: its goodbye has gone
+  // out with the last, and it is leaving.
+  bool Spent(ENetPeer* peer, Peer& state);
   void SendToAll(const Message& message);
   void SendOffers();
   void Tidy();
@@ -202,8 +206,9 @@ struct NetHost::Inside {
   std::size_t EventsWaiting() const;
 };
 
-NetHost::NetHost(std::function<void()> wake) : inside_(std::make_unique<Inside>()) {
+NetHost::NetHost(std::function<void()> wake, std::uint32_t lastSequence) : inside_(std::make_unique<Inside>()) {
   inside_->wakeGame = std::move(wake);
+  inside_->lastSequence = lastSequence;
 }
 
 NetHost::~NetHost() {
@@ -243,7 +248,7 @@ bool NetHost::Listen(std::uint16_t port, const std::string& normalCode, std::str
   inside_->port = bound.port;
   FillRandom(inside_->salt);
   inside_->key = KeyOfCode(normalCode, inside_->salt);
-  inside_->thread = std::thread([this] { inside_->Run(); });
+  inside_->thread = std::thread([this] { RunNetworkThread([this] { inside_->Run(); }); });
   return true;
 }
 
@@ -436,8 +441,12 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
                           std::to_string(state.nextIn) + " was due");
     return;
   }
-  ++state.nextIn;
   Message& message = decoded.message;
+  if (decoded.sequence >= lastSequence && !std::holds_alternative<Bye>(message)) {
+    Drop(peer, state, "a message after the session's last number, which only its goodbye may have");
+    return;
+  }
+  ++state.nextIn;
   if (std::holds_alternative<Bye>(message)) {
     // Gone as of its goodbye, so the next guest may come while the disconnect runs its course.
     state.stage = Peer::Stage::Leaving;
@@ -621,7 +630,22 @@ int NetHost::Inside::Watchers() const {
 }
 
 void NetHost::Inside::Send(ENetPeer* peer, Peer& state, const Message& message) {
+  if (Spent(peer, state)) return;
   SendSealed(peer, state, Encode(message, state.nextOut++));
+}
+
+bool NetHost::Inside::Spent(ENetPeer* peer, Peer& state) {
+  if (state.nextOut < lastSequence) return false;
+  if (state.nextOut == lastSequence) {
+    // The last number goes to the goodbye; the peer may join again, in a new session.
+    Say("the session of " + state.address + " has used up its message numbers; it is ended, to join again");
+    SendSealed(peer, state, Encode(Bye{}, state.nextOut++));
+    if (peer == guest) Gone(peer);
+    enet_peer_disconnect_later(peer, 0);
+    state.stage = Peer::Stage::Leaving;
+    state.leftAt = RealSeconds();
+  }
+  return true;
 }
 
 void NetHost::Inside::SendSealed(ENetPeer* peer, const Peer& state, const std::vector<std::uint8_t>& bytes) {
@@ -631,7 +655,7 @@ void NetHost::Inside::SendSealed(ENetPeer* peer, const Peer& state, const std::v
 void NetHost::Inside::SendToAll(const Message& message) {
   const std::vector<std::uint8_t> bytes = Encode(message, 0);
   for (auto& [peer, state] : peers) {
-    if (state.stage == Peer::Stage::Guest || state.stage == Peer::Stage::Watcher) {
+    if ((state.stage == Peer::Stage::Guest || state.stage == Peer::Stage::Watcher) && !Spent(peer, state)) {
       SendSealed(peer, state, WithSequence(bytes, state.nextOut++));
     }
   }

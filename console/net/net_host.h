@@ -46,8 +46,9 @@ struct GuestEvent {
 class NetHost {
  public:
   // `wake` is called on the network thread whenever the guest sent something, to end a
-  // rest of the game thread.
-  explicit NetHost(std::function<void()> wake = {});
+  // rest of the game thread. A peer's session ends, with a goodbye, at its message number
+  // `lastSequence` (a test's smaller one shows what happens at the last).
+  explicit NetHost(std::function<void()> wake = {}, std::uint32_t lastSequence = LastSequence);
   ~NetHost();  // says goodbye to every peer
   NetHost(const NetHost&) = delete;
   NetHost& operator=(const NetHost&) = delete;

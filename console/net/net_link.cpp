@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace console::net {
 
@@ -13,10 +15,26 @@ bool StartEnet() {
   static std::once_flag once;
   static bool started = false;
   std::call_once(once, [] {
-    started = enet_initialize() == 0;
+    // ENet's own answer to a failed allocation is abort().
+    ENetCallbacks callbacks{nullptr, nullptr, &EndOutOfMemory};
+    started = enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
     if (started) std::atexit(enet_deinitialize);
   });
   return started;
+}
+
+void EndOutOfMemory() {
+  std::fputs("snorvels: out of memory\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void RunNetworkThread(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
+  }
 }
 
 WakePipe::WakePipe() {

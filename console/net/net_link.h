@@ -6,6 +6,7 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace console::net {
 
 // Starts ENet for the whole process (once); false when it cannot.
 bool StartEnet();
+
+// Runs the body of a network thread. Out of memory there (or in ENet) ends the program as
+// it does on the game's thread: "snorvels: out of memory" and status 1. It ends at once, as
+// the game's thread cannot be stopped where it stands.
+void RunNetworkThread(const std::function<void()>& body);
+[[noreturn]] void EndOutOfMemory();
 
 // The thread sleeps on its ENet socket and on this pipe; another thread writes a byte to
 // wake it, so nothing is polled while nothing happens.

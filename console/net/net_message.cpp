@@ -219,6 +219,7 @@ Message ReadFrame(Reader& in) {
   m.whole = whole == 1;
   const std::uint16_t count = in.U16("the region count");
   if (count > MaxRegionsPerFrame) in.Fail("too many regions");
+  std::size_t covered = 0;
   for (std::uint16_t i = 0; i < count && in.error().empty(); ++i) {
     Region r;
     r.x = in.U16("a region");
@@ -228,6 +229,8 @@ Message ReadFrame(Reader& in) {
     if (in.error().empty() && (r.width == 0 || r.height == 0 || r.x + r.width > 640 || r.y + r.height > 480)) {
       in.Fail("a region off the screen");
     }
+    covered += static_cast<std::size_t>(r.width) * r.height;
+    if (in.error().empty() && covered > ScreenPixels) in.Fail("regions that cover more than the screen");
     m.regions.push_back(r);
   }
   if (in.error().empty() && m.whole &&

@@ -29,7 +29,13 @@ constexpr std::size_t SaltBytes = 16;
 constexpr std::size_t NonceBytes = 32;
 constexpr std::size_t MacBytes = 32;
 constexpr std::size_t MaxKeysPerMessage = 64;
-constexpr std::size_t MaxRegionsPerFrame = 4800;
+// A frame's regions cover the screen once at most: no more than its 1,200 tiles of 16 x 16,
+// and no more pixels than it has, so what a frame unpacks to is bounded by the screen.
+constexpr std::size_t MaxRegionsPerFrame = 1200;
+constexpr std::size_t ScreenPixels = 640 * 480;
+// The last number of a session's messages each way, its goodbye. Sealed messages take their
+// number as the nonce, so a session ends before a number (and a nonce) could come twice.
+constexpr std::uint32_t LastSequence = 0xffffffff;
 
 using Salt = std::array<std::uint8_t, SaltBytes>;
 using Nonce = std::array<std::uint8_t, NonceBytes>;

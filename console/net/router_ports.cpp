@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "console/net/net_link.h"
+
 namespace console::net {
 namespace {
 
@@ -106,7 +108,7 @@ RouterPort::RouterPort(std::uint16_t port, std::function<void(const std::string&
     : inside_(std::make_unique<Inside>()) {
   inside_->port = port;
   inside_->say = std::move(say);
-  inside_->thread = std::thread([this] { inside_->Run(); });
+  inside_->thread = std::thread([this] { RunNetworkThread([this] { inside_->Run(); }); });
 }
 
 RouterPort::~RouterPort() {

@@ -10,7 +10,7 @@ start_host host "${into_game[@]}" \
   '` TAB' '` d TAB' '` d TAB' '` d x TAB' '` d TAB' "dump $work/end.json" "wait 1" "shot $work/closing.png" "ENTER"
 
 # Rubbish first: a wrong code, and datagrams that are no ENet at all.
-peer wrong --join WRONG-CODE-1234 -- "shot $work/never.png"
+peer wrong --join K7MQ-2X9R-TB4X -- "shot $work/never.png"
 [ "$status" -eq 1 ] || fail "a wrong code ends the guest with status 1, not $status"
 grep -q "the host refused the join code: wrong code" "$work/wrong.err" || fail "the guest says why: $(cat "$work/wrong.err")"
 [ ! -e "$work/never.png" ] || fail "a refused guest saw nothing"

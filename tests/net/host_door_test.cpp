@@ -161,6 +161,8 @@ const Case Cases[] = {
          EXPECT_EQ(guesser.RefusalOn(link), Reason(Refusal::WrongCode));
        }
        for (int i = 0; i < UnprovedPerAddress; ++i) second.push_back(guesser.Open());
+       // The host has taken each of them in (its challenge came) before the fifth is judged.
+       for (const int link : second) ASSERT_TRUE(guesser.AwaitMessages(link, 1));
        door.Answer(guesser, second[0], WrongCode);
        EXPECT_TRUE(guesser.AwaitDrop(second[0]));
        EXPECT_EQ(guesser.RefusalOn(second[0]), Reason(Refusal::TooManyTries)) << "the fifth bars the address";

@@ -102,6 +102,10 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
   longKey.push_back('c');
   std::vector<std::uint8_t> badNewSound = encoded(ToneMessage{0, 0, 440, 1});
   badNewSound.back() = 2;
+  // The regions of a frame may cover the screen once, and no more.
+  Frame twice{0, false, {{0, 0, 640, 480}, {0, 0, 16, 16}}, {}};
+  Frame tiles{0, false, {}, {}};
+  for (std::uint16_t i = 0; i <= MaxRegionsPerFrame; ++i) tiles.regions.push_back({0, 0, 16, 16});
   std::vector<std::uint8_t> tooManyKeys = encoded(Keys{});
   tooManyKeys[6] = static_cast<std::uint8_t>(MaxKeysPerMessage + 1);
 
@@ -125,6 +129,8 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
       {encoded(Frame{0, false, {{600, 0, 48, 16}}, {}}), "region off the screen"},
       {encoded(Frame{0, false, {{0, 0, 0, 16}}, {}}), "region off the screen"},
       {encoded(Frame{0, true, {{0, 0, 640, 240}}, {}}), "not the whole screen"},
+      {encoded(twice), "regions that cover more than the screen"},
+      {encoded(tiles), "too many regions"},
       {encoded(Line{Line::Kind::Wait, {}, {}, -1}), "wait out of range"},
       {encoded(Line{Line::Kind::Keys, {"a"}, {{12, 0, 0}}, 0}), "a pad press that is none"},
       {encoded(Line{Line::Kind::Keys, {"a"}, {{1, 0, 2}}, 0}), "a pad press that is none"},

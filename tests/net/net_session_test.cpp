@@ -11,6 +11,7 @@
 #include "console/net/join_code.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_host.h"
+#include "console/net/net_link.h"
 
 using namespace console::net;
 
@@ -310,4 +311,61 @@ TEST_F(Session, AfterTheProofOnlyMessagesSealedUnderTheSessionCount) {
     EXPECT_TRUE(raw.Dropped());
     EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Left);
   }
+}
+
+// Sealed messages take their number as the nonce, so a session ends, cleanly and with the
+// reason, at its last number either way; the peer may join again in a new session. Here the
+// last number is small, to get there.
+TEST(SessionEnd, AtTheLastMessageNumberTheSessionEndsCleanlyEitherWay) {
+  const auto endOf = [](NetGuest& peer) {
+    GuestNews news;
+    Screen seen(MirrorWidth * MirrorHeight);
+    for (const double end = Seconds() + Patience; Seconds() < end && !news.ended;) {
+      peer.AwaitNews(0.1);
+      news = peer.Take(seen);
+    }
+    return news;
+  };
+  const std::string spent = "the session has used up its message numbers; join again to play on";
+  {
+    NetHost host({}, 12);  // Hello, Welcome, the whole screen, then tones
+    std::string error;
+    ASSERT_TRUE(host.Listen(0, Code, error)) << error;
+    NetGuest guest(Seconds, {}, 12);  // both sides know the same last number
+    ASSERT_TRUE(guest.Join("127.0.0.1", host.Port(), Code, Role::Guest, Patience, error)) << error;
+    for (int i = 0; i < 12; ++i) host.OfferTone(1.0 + i, 1.0 + i, 440, 1, true);
+    const GuestNews news = endOf(guest);
+    EXPECT_TRUE(news.ended);
+    EXPECT_FALSE(news.endedInFault);
+    EXPECT_EQ(news.why, spent);
+    NetGuest again(Seconds);
+    EXPECT_TRUE(again.Join("127.0.0.1", host.Port(), Code, Role::Guest, Patience, error)) << error;
+  }
+  {
+    NetHost host;
+    std::string error;
+    ASSERT_TRUE(host.Listen(0, Code, error)) << error;
+    NetGuest guest(Seconds, {}, 6);  // the Join, then keys
+    ASSERT_TRUE(guest.Join("127.0.0.1", host.Port(), Code, Role::Guest, Patience, error)) << error;
+    for (int i = 0; i < 10; ++i) guest.SendKeys({"d"});
+    const GuestNews news = endOf(guest);
+    EXPECT_FALSE(news.endedInFault);
+    EXPECT_EQ(news.why, spent);
+    std::vector<GuestEvent> events;
+    for (const double end = Seconds() + Patience; Seconds() < end && host.GuestPresent();) host.AwaitGuestEvent(0.1);
+    EXPECT_FALSE(host.GuestPresent()) << "its goodbye came";
+    int keys = 0;
+    for (const GuestEvent& event : host.TakeGuestEvents()) keys += event.kind == GuestEvent::Kind::Keys ? 1 : 0;
+    EXPECT_EQ(keys, 5) << "numbers 1 to 5";
+  }
+}
+
+// Out of memory on a network thread ends the program as on the game's thread.
+TEST(SessionEndDeathTest, OutOfMemoryOnANetworkThreadEndsTheProgramWithStatusOne) {
+  EXPECT_EXIT(
+      {
+        std::thread thread([] { RunNetworkThread([] { throw std::bad_alloc(); }); });
+        thread.join();
+      },
+      testing::ExitedWithCode(1), "snorvels: out of memory");
 }
