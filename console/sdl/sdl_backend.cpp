@@ -139,16 +139,21 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     throw ProgramEnd{2};
   }
   const int scale = settings.scale > 0 ? settings.scale : fitting.value_or(1);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden and without its title until its picture is set up: SDL may make a window anew
+  // for the way it is drawn (a renderer of OpenGL does), and a close sent to the first one
+  // (shown by the desktop, found by its title) would be lost with it.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   // Full screen is asked for at the first poll, as a change of mode like any other, so that
   // its wait falls between polls, not inside the window's creation.
   wantFullscreen_ = settings.fullscreen;
-  window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             ScreenWidth * scale, ScreenHeight * scale, flags);
+  window_ = SDL_CreateWindow(nullptr, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                             ScreenHeight * scale, flags);
   if (window_ == nullptr) return false;
   // Smaller than one pixel per pixel, the picture would be cropped.
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   if (!picture_.Open(window_)) return false;
+  SDL_SetWindowTitle(window_, WindowTitle);
+  SDL_ShowWindow(window_);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refreshSeconds_ = 1.0 / mode.refresh_rate;
   mute_ = settings.mute;
