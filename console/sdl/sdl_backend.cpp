@@ -172,13 +172,16 @@ void SdlBackend::StartSoundAndPads() {
 SdlBackend::~SdlBackend() {
   speaker_.Close();
   pads_.Close();
-  // Desktop full screen changes no video mode, so the end has nothing to restore. SDL's
-  // teardown would first take the window out of full screen and, on a desktop without a
-  // window manager, wait for that in vain (half a second); the window goes instead with the
-  // program's connection to the display, which ends with the program right after this.
-  if (window_ != nullptr && askedFullscreen_) return;
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // The window and SDL's connections to the display go with the program, which ends right
+  // after this; SDL's own teardown would do harm twice over:
+  // - SDL ends each of its waits for events with a message to the window over a second
+  //   connection, one at every event that comes during the wait (the close among them). The
+  //   display may take that message in after the window is gone, and SDL's teardown, with
+  //   Xlib's own handler of errors back in place, takes the error that answers it as fatal:
+  //   the program would end with status 1 and an "X Error" line.
+  // - Desktop full screen changes no video mode, so there is nothing to restore; the
+  //   teardown would first take the window out of full screen and, on a desktop without a
+  //   window manager, wait for that in vain (half a second).
 }
 
 double SdlBackend::Now() {

@@ -62,7 +62,8 @@ try:
             run.wait()
             sys.exit("try %d: a single close sent %s did not end the run" % (attempt + 1, when))
         if status != 0:
-            sys.exit("try %d: a close sent %s ended the run with status %d" % (attempt + 1, when, status))
+            sys.exit("try %d: a close sent %s ended the run with status %d: %s" %
+                     (attempt + 1, when, status, run.stderr.read().decode()))
 finally:
     for burner in load:
         burner.kill()

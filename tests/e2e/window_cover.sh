@@ -1,0 +1,27 @@
+# A covered window shows its picture again once uncovered, though the picture does not
+# change: covers closed, moved away and hidden, and the window itself hidden and shown.
+# Without Xvfb the test reports itself skipped.
+source "$(dirname "$0")/common.bash"
+
+if ! command -v Xvfb > /dev/null; then
+  echo "window cover: SKIPPED, Xvfb is not installed (apt-get install xvfb)"
+  exit "$skipped"
+fi
+xvfb=
+end_window_leftovers() {
+  end_leftovers
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+}
+trap end_window_leftovers EXIT
+start_xvfb
+
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute --scale 1 > "$work/window.out" 2>&1 &
+pid=$!
+for _ in $(seq 1 $((patience * 20))); do
+  python3 "$(dirname "$0")/x_window.py" && break
+  kill -0 "$pid" 2>/dev/null || fail "the window run ended at once: $(cat "$work/window.out")"
+  sleep 0.05
+done
+python3 "$(dirname "$0")/window_cover.py"
+kill -0 "$pid" 2>/dev/null || fail "the window run ended while covered: $(cat "$work/window.out")"
+echo "window cover: all passed"
