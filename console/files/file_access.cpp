@@ -106,6 +106,12 @@ bool IsPlainFile(const std::string& path, FileFault& fault) {
   return false;
 }
 
+int OpenForReading(const std::string& path, FileFault& fault) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) fault = FaultFor(path, errno, false);
+  return descriptor;
+}
+
 bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, bool& more, FileFault& fault) {
   struct stat status {};
   if (fstat(descriptor, &status) != 0) {

@@ -36,6 +36,9 @@ bool ReadFileBytes(const std::string& path, std::size_t limit, ReadableKind kind
 bool IsPlainFile(const std::string& path, FileFault& fault);
 // The same for an already open descriptor (standard input); only a folder is refused.
 bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, bool& more, FileFault& fault);
+// Opens the file for reading, waiting for a writer if it is a FIFO: the descriptor, or -1
+// with the fault.
+int OpenForReading(const std::string& path, FileFault& fault);
 
 // A file the program writes, every write checked: once one fails the file stays failed and
 // keeps the first reason. Close() reports whether everything reached the file, close

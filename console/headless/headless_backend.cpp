@@ -61,8 +61,9 @@ void HeadlessBackend::RunNextLines() {
       if (RunServedLine()) return;
       continue;
     }
-    if (nextLine_ >= settings_.script.size()) break;
-    const ScriptLine& line = settings_.script[nextLine_++];
+    const std::optional<ScriptLine> next = NextScriptLine(settings_.stream, settings_.script, nextLine_);
+    if (!next) break;
+    const ScriptLine& line = *next;
     lineNumber_ = line.lineNumber;
     if (line.kind == ScriptLine::Kind::Serve) {
       serving_ = settings_.served != nullptr && settings_.served->AwaitSender(ServeSeconds);

@@ -17,6 +17,7 @@
 #include "console/backend.h"
 #include "console/files/file_access.h"
 #include "console/headless/key_script.h"
+#include "console/headless/script_stream.h"
 
 namespace console {
 
@@ -51,6 +52,7 @@ struct HeadlessSettings {
   // False: every poll runs one by one, to check that leaping over them changes nothing.
   bool leapIdlePolls = true;
   LineSource* served = nullptr;             // the lines `serve` runs; none: serve is refused
+  ScriptStream* stream = nullptr;           // when set, the script's lines come from it, not `script`
 };
 
 class HeadlessBackend : public Backend {

@@ -110,69 +110,81 @@ bool PadPressFromToken(std::string_view token, PadPress& press) {
   return true;
 }
 
-bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
-  lines.clear();
+bool ParseScriptLine(std::string_view line, int lineNumber, std::optional<ScriptLine>& parsed, std::string& error) {
+  parsed.reset();
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::vector<std::string_view> tokens = Tokens(line, KeyBufferSize + 1);
+  if (tokens.empty()) return true;
+
+  ScriptLine command;
+  command.lineNumber = lineNumber;
+  const std::string_view word = tokens[0];
+  if (word == "wait" || word == "shot" || word == "dump") {
+    if (tokens.size() != 2) {
+      error = Fault(lineNumber, std::string(word) + " takes one argument");
+      return false;
+    }
+    if (word == "wait") {
+      command.kind = ScriptLine::Kind::Wait;
+      if (!ParseSeconds(tokens[1], command.seconds)) {
+        error = Fault(lineNumber, "wait needs a number of seconds, not " + Quoted(tokens[1]));
+        return false;
+      }
+    } else {
+      command.kind = word == "shot" ? ScriptLine::Kind::Shot : ScriptLine::Kind::Dump;
+      command.file = tokens[1];
+    }
+  } else if (word == "quit" || word == "serve") {
+    if (tokens.size() != 1) {
+      error = Fault(lineNumber, std::string(word) + " takes no argument");
+      return false;
+    }
+    command.kind = word == "quit" ? ScriptLine::Kind::Quit : ScriptLine::Kind::Serve;
+  } else {
+    // The keys of a line go into the buffer at once; more than it holds would be lost.
+    if (tokens.size() > KeyBufferSize) {
+      error = Fault(lineNumber, "more keys on one line than the " + std::to_string(KeyBufferSize) +
+                                    " the keyboard buffer holds");
+      return false;
+    }
+    for (const std::string_view token : tokens) {
+      std::string key;
+      PadPress press;
+      if (PadPressFromToken(token, press)) {
+        press.beforeKey = command.keys.size();
+        command.pads.push_back(press);
+        continue;
+      }
+      if (!KeyFromToken(token, key)) {
+        error = Fault(lineNumber, "unknown key " + Quoted(token));
+        return false;
+      }
+      command.keys.push_back(std::move(key));
+    }
+  }
+  parsed = std::move(command);
+  return true;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
   // Some editors open a UTF-8 file with a byte-order mark; it is no part of line 1.
   constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+  return text;
+}
+
+bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error) {
+  lines.clear();
+  text = WithoutByteOrderMark(text);
   int lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+    const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-    const std::vector<std::string_view> tokens = Tokens(line, KeyBufferSize + 1);
-    if (tokens.empty()) continue;
-
-    ScriptLine parsed;
-    parsed.lineNumber = lineNumber;
-    const std::string_view command = tokens[0];
-    if (command == "wait" || command == "shot" || command == "dump") {
-      if (tokens.size() != 2) {
-        error = Fault(lineNumber, std::string(command) + " takes one argument");
-        return false;
-      }
-      if (command == "wait") {
-        parsed.kind = ScriptLine::Kind::Wait;
-        if (!ParseSeconds(tokens[1], parsed.seconds)) {
-          error = Fault(lineNumber, "wait needs a number of seconds, not " + Quoted(tokens[1]));
-          return false;
-        }
-      } else {
-        parsed.kind = command == "shot" ? ScriptLine::Kind::Shot : ScriptLine::Kind::Dump;
-        parsed.file = tokens[1];
-      }
-    } else if (command == "quit" || command == "serve") {
-      if (tokens.size() != 1) {
-        error = Fault(lineNumber, std::string(command) + " takes no argument");
-        return false;
-      }
-      parsed.kind = command == "quit" ? ScriptLine::Kind::Quit : ScriptLine::Kind::Serve;
-    } else {
-      // The keys of a line go into the buffer at once; more than it holds would be lost.
-      if (tokens.size() > KeyBufferSize) {
-        error = Fault(lineNumber, "more keys on one line than the " + std::to_string(KeyBufferSize) +
-                                      " the keyboard buffer holds");
-        return false;
-      }
-      for (const std::string_view token : tokens) {
-        std::string key;
-        PadPress press;
-        if (PadPressFromToken(token, press)) {
-          press.beforeKey = parsed.keys.size();
-          parsed.pads.push_back(press);
-          continue;
-        }
-        if (!KeyFromToken(token, key)) {
-          error = Fault(lineNumber, "unknown key " + Quoted(token));
-          return false;
-        }
-        parsed.keys.push_back(std::move(key));
-      }
-    }
-    lines.push_back(std::move(parsed));
+    std::optional<ScriptLine> parsed;
+    if (!ParseScriptLine(line, lineNumber, parsed, error)) return false;
+    if (parsed) lines.push_back(std::move(*parsed));
   }
   return true;
 }

@@ -6,6 +6,7 @@
 //   wait SECONDS | shot FILE | dump FILE | quit | serve
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ bool KeyFromToken(std::string_view token, std::string& key);
 // The pad press a token stands for ("PAD2-A", "PAD1-BACK-HOLD"); false for none.
 bool PadPressFromToken(std::string_view token, PadPress& press);
 
+// Parses one line of a script (its '\n' not included), numbered `lineNumber`: the command in
+// `parsed`, or nothing for a blank line or a comment. On a fault false with the message
+// naming the line.
+bool ParseScriptLine(std::string_view line, int lineNumber, std::optional<ScriptLine>& parsed, std::string& error);
+// The text without the byte-order mark some editors put before a UTF-8 file's first line.
+std::string_view WithoutByteOrderMark(std::string_view text);
 // Parses a whole script; on a fault returns false with the message naming the line.
 bool ParseKeyScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error);
 

@@ -166,7 +166,10 @@ int HeadlessGuest::Run() {
     return 1;
   }
   Absorb();
-  for (const ScriptLine& line : settings_.script) {
+  std::size_t next = 0;
+  for (std::optional<ScriptLine> read = NextScriptLine(settings_.stream, settings_.script, next); read;
+       read = NextScriptLine(settings_.stream, settings_.script, next)) {
+    const ScriptLine& line = *read;
     bool goOn = true;
     switch (line.kind) {
       case ScriptLine::Kind::Keys:
@@ -198,21 +201,18 @@ int HeadlessGuest::Run() {
 
 }  // namespace
 
-bool CheckGuestScript(const std::vector<ScriptLine>& script, net::Role role, std::string& error) {
-  for (const ScriptLine& line : script) {
-    using Kind = ScriptLine::Kind;
-    const bool allowed = role == net::Role::Guest
-                             ? line.kind == Kind::Keys || line.kind == Kind::Wait || line.kind == Kind::Shot ||
-                                   line.kind == Kind::Quit
-                             : line.kind == Kind::Wait || line.kind == Kind::Shot;
-    if (!allowed) {
-      error = "script line " + std::to_string(line.lineNumber) +
-              (role == net::Role::Guest ? ": a guest's script holds only keys, wait, shot and quit"
-                                        : ": a watcher's script holds only wait and shot");
-      return false;
-    }
+bool CheckGuestLine(const ScriptLine& line, net::Role role, std::string& error) {
+  using Kind = ScriptLine::Kind;
+  const bool allowed = role == net::Role::Guest
+                           ? line.kind == Kind::Keys || line.kind == Kind::Wait || line.kind == Kind::Shot ||
+                                 line.kind == Kind::Quit
+                           : line.kind == Kind::Wait || line.kind == Kind::Shot;
+  if (!allowed) {
+    error = "script line " + std::to_string(line.lineNumber) +
+            (role == net::Role::Guest ? ": a guest's script holds only keys, wait, shot and quit"
+                                      : ": a watcher's script holds only wait and shot");
   }
-  return true;
+  return allowed;
 }
 
 int RunHeadlessGuest(const GuestSettings& settings) { return HeadlessGuest(settings).Run(); }

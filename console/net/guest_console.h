@@ -17,6 +17,7 @@
 #include "console/backend.h"
 #include "console/gamepad.h"
 #include "console/headless/key_script.h"
+#include "console/headless/script_stream.h"
 #include "console/net/net_message.h"
 
 namespace console {
@@ -27,6 +28,7 @@ struct GuestSettings {
   std::string code;  // in normal form; empty: a window guest asks for it on its screen
   net::Role role = net::Role::Guest;
   std::vector<ScriptLine> script;  // headless
+  ScriptStream* stream = nullptr;  // headless: when set, the script's lines come from it instead
   std::string toneLogPath;         // headless: one line per tone, HOSTCLOCK FREQUENCY TICKS
 };
 
@@ -34,7 +36,7 @@ struct GuestSettings {
 constexpr double JoinSeconds = 10;
 
 // The lines a guest's or watcher's script may hold; false with the message naming the line.
-bool CheckGuestScript(const std::vector<ScriptLine>& script, net::Role role, std::string& error);
+bool CheckGuestLine(const ScriptLine& line, net::Role role, std::string& error);
 
 int RunHeadlessGuest(const GuestSettings& settings);
 // On the installed window backend; `keys` is the game's key table, for the pads.

@@ -4,10 +4,9 @@
 // refuses --headless by name.
 #pragma once
 
-#include <vector>
-
 #include "console/headless/headless_backend.h"
 #include "console/headless/key_script.h"
+#include "console/headless/script_stream.h"
 #include "console/program/command_line.h"
 #include "console/program/program.h"
 
@@ -15,11 +14,10 @@ namespace console {
 
 // Reads and checks the script of --script for this run; false, with `status` the exit
 // status after the message, when it cannot serve.
-bool LoadRunScript(const Arguments& arguments, std::vector<ScriptLine>& script, int& status);
+bool LoadRunScript(const Arguments& arguments, ScriptStream& script, int& status);
 
 // The program on the headless backend, to the end of the script or of the program;
 // `served` holds the lines of a host's guest. Returns the exit status.
-int RunHeadless(const Arguments& arguments, std::vector<ScriptLine> script, const ProgramParts& parts,
-                LineSource* served);
+int RunHeadless(const Arguments& arguments, ScriptStream& script, const ProgramParts& parts, LineSource* served);
 
 }  // namespace console

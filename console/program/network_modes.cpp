@@ -87,11 +87,11 @@ int CheckNetworkArguments(const NetArguments& net) {
   return -1;
 }
 
-bool CheckPeerScript(const NetArguments& net, const std::vector<ScriptLine>& script, std::string& error) {
-  return CheckGuestScript(script, RoleOf(net), error);
+bool CheckPeerLine(const NetArguments& net, const ScriptLine& line, std::string& error) {
+  return CheckGuestLine(line, RoleOf(net), error);
 }
 
-int RunAsPeer(const Arguments& arguments, std::vector<ScriptLine> script, Backend* window, const GameKeys& keys) {
+int RunAsPeer(const Arguments& arguments, ScriptStream* script, Backend* window, const GameKeys& keys) {
   GuestSettings settings;
   settings.host = arguments.net.peerHost;
   settings.port = PortOf(arguments.net);
@@ -113,7 +113,7 @@ int RunAsPeer(const Arguments& arguments, std::vector<ScriptLine> script, Backen
     }
   }
   settings.role = RoleOf(arguments.net);
-  settings.script = std::move(script);
+  settings.stream = script;
   settings.toneLogPath = arguments.toneLog;
   if (window == nullptr) return RunHeadlessGuest(settings);
   const InstalledBackend installed(*window);

@@ -11,6 +11,7 @@
 #include "console/gamepad.h"
 #include "console/headless/headless_backend.h"
 #include "console/headless/key_script.h"
+#include "console/headless/script_stream.h"
 #include "console/program/command_line.h"
 
 namespace console {
@@ -19,12 +20,12 @@ namespace console {
 // else the exit status, after the message.
 int CheckNetworkArguments(const NetArguments& net);
 
-// What a guest's or a watcher's script may hold; false with the message naming the line.
-bool CheckPeerScript(const NetArguments& net, const std::vector<ScriptLine>& script, std::string& error);
+// Whether a guest's or a watcher's script may hold the line; false with the message naming it.
+bool CheckPeerLine(const NetArguments& net, const ScriptLine& line, std::string& error);
 
 // A guest or a watcher: the host's screen instead of the game, in `window` or headless.
 // `keys` is the game's key table, for the pads. Returns the exit status.
-int RunAsPeer(const Arguments& arguments, std::vector<ScriptLine> script, Backend* window, const GameKeys& keys);
+int RunAsPeer(const Arguments& arguments, ScriptStream* script, Backend* window, const GameKeys& keys);
 
 // A host listens before the game starts, so a guest may join at any screen, and for as long
 // as its Hosting lives.

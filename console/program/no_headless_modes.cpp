@@ -6,13 +6,13 @@
 
 namespace console {
 
-bool LoadRunScript(const Arguments&, std::vector<ScriptLine>&, int& status) {
+bool LoadRunScript(const Arguments&, ScriptStream&, int& status) {
   std::cerr << "snorvels: --headless: this snorvels was built without headless runs\n";
   status = 2;
   return false;
 }
 
-int RunHeadless(const Arguments& arguments, std::vector<ScriptLine> script, const ProgramParts&, LineSource*) {
+int RunHeadless(const Arguments& arguments, ScriptStream& script, const ProgramParts&, LineSource*) {
   int status = 0;
   LoadRunScript(arguments, script, status);
   return status;

@@ -12,12 +12,12 @@ int CheckNetworkArguments(const NetArguments& net) {
   return 2;
 }
 
-bool CheckPeerScript(const NetArguments& net, const std::vector<ScriptLine>&, std::string& error) {
+bool CheckPeerLine(const NetArguments& net, const ScriptLine&, std::string& error) {
   error = std::string(net.flag()) + ": this snorvels was built without network play";
   return false;
 }
 
-int RunAsPeer(const Arguments& arguments, std::vector<ScriptLine>, Backend*, const GameKeys&) {
+int RunAsPeer(const Arguments& arguments, ScriptStream*, Backend*, const GameKeys&) {
   return CheckNetworkArguments(arguments.net);
 }
 

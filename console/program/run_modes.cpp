@@ -4,7 +4,6 @@
 
 #include <iostream>
 #include <new>
-#include <vector>
 
 #include "console/console.h"
 #include "console/program/command_line.h"
@@ -21,7 +20,7 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
   if (const int status = CheckNetworkArguments(arguments.net); status >= 0) return status;
 
   try {
-    std::vector<ScriptLine> script;
+    ScriptStream script;
     if (int status = 0; arguments.headless && !LoadRunScript(arguments, script, status)) return status;
     std::unique_ptr<Backend> window;
     if (!arguments.headless) {
@@ -32,7 +31,7 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
         return 1;
       }
     }
-    if (arguments.net.joins()) return RunAsPeer(arguments, std::move(script), window.get(), parts.gameKeys);
+    if (arguments.net.joins()) return RunAsPeer(arguments, &script, window.get(), parts.gameKeys);
 
     std::unique_ptr<Hosting> hosting;
     if (arguments.net.host) {
@@ -42,7 +41,7 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
     }
     if (window) return RunOn(*window, parts, arguments.run);
 
-    return RunHeadless(arguments, std::move(script), parts, hosting ? hosting->ServedLines() : nullptr);
+    return RunHeadless(arguments, script, parts, hosting ? hosting->ServedLines() : nullptr);
   } catch (const ProgramEnd& end) {
     return end.status;
   }

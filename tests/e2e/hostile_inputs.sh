@@ -59,16 +59,23 @@ for kind in shot dump; do
     "$snorvels" --headless --script "$work/$kind-nowhere.txt"
 done
 
-# Memory that runs out ends with status 1 and a message. Under AddressSanitizer a limit on
-# the address space keeps the program from starting at all, so the case is left out there.
-# (grep reads all of ldd's lines: with -q it would stop at the first match, and pipefail would
-# then count ldd's broken pipe as no match.)
+# A script is read as the run reaches its lines: 60 MB of one-key lines run in 50 MB of
+# address space, where a script held whole took 200 bytes a line. Memory that runs out (a
+# line longer than all the memory there is) ends with status 1 and a message. Under
+# AddressSanitizer a limit on the address space keeps the program from starting at all, so
+# these cases are left out there. (grep reads all of ldd's lines: with -q it would stop at
+# the first match, and pipefail would then count ldd's broken pipe as no match.)
 if ldd "$snorvels" | grep libasan > /dev/null; then
   echo "hostile inputs: SKIPPED the memory limit, the program is built with AddressSanitizer"
 else
   python3 -c "import sys; sys.stdout.write('d\n' * 30_000_000)" > "$work/lines.txt"
+  expect many-lines 0 "" \
+    sh -c 'ulimit -v 50000 && exec "$0" --headless --script "$1"' "$snorvels" "$work/lines.txt"
+  rm "$work/lines.txt"
+  python3 -c "import sys; sys.stdout.write('# ' + 'x' * 60_000_000 + '\nquit\n')" > "$work/long-line.txt"
   expect out-of-memory 1 "snorvels: out of memory" \
-    sh -c 'ulimit -v 400000 && exec "$0" --headless --script "$1"' "$snorvels" "$work/lines.txt"
+    sh -c 'ulimit -v 50000 && exec "$0" --headless --script "$1"' "$snorvels" "$work/long-line.txt"
+  rm "$work/long-line.txt"
 fi
 
 if [ ${#faults[@]} -gt 0 ]; then
