@@ -274,7 +274,7 @@ void NetGuest::Inside::Run() {
     if (peer == nullptr && RealSeconds() >= nextTry && !Connect()) End("the network would not start", true);
     CheckSilence();
     enet_host_flush(host);
-    wake.Sleep(host->socket, WaitMilliseconds);
+    wake.Sleep(host->socket, MillisecondsToNextResend(host, WaitMilliseconds));
   }
   if (stage == Stage::Over || peer == nullptr) {
     if (peer != nullptr) enet_peer_disconnect_now(peer, 0);

@@ -325,7 +325,7 @@ void NetHost::Inside::Run() {
       pending = pending || !offers.empty() || stop;
     }
     const bool quiet = peers.empty() && connecting.empty();
-    if (!pending) wake.Sleep(host->socket, quiet ? IdleWaitMilliseconds : PeerWaitMilliseconds);
+    if (!pending) wake.Sleep(host->socket, MillisecondsToNextResend(host, quiet ? IdleWaitMilliseconds : PeerWaitMilliseconds));
   }
   SayGoodbye();
 }

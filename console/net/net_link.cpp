@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -59,6 +60,22 @@ void WakePipe::Sleep(ENetSocket socket, int milliseconds) {
   char drained[64];
   while (read(ends_[0], drained, sizeof drained) > 0) {
   }
+}
+
+int MillisecondsToNextResend(ENetHost* host, int most) {
+  const enet_uint32 now = enet_time_get();
+  long soonest = most;
+  for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED) continue;
+    for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+         it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+      const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+      // ENet's clock wraps; differences of its times are right across the wrap.
+      const auto since = static_cast<std::int32_t>(now - command->sentTime);
+      soonest = std::min<long>(soonest, static_cast<long>(command->roundTripTimeout) - since + 1);
+    }
+  }
+  return static_cast<int>(std::max<long>(soonest, 0));
 }
 
 void SendBytes(ENetPeer* peer, const std::vector<std::uint8_t>& bytes) {

@@ -38,6 +38,11 @@ class WakePipe {
   int ends_[2] = {-1, -1};
 };
 
+// How long the thread may sleep, at most `most` milliseconds, before ENet must resend a
+// message that has not been acknowledged: a lost packet then costs about one round trip,
+// not the thread's whole rest.
+int MillisecondsToNextResend(ENetHost* host, int most);
+
 // Sends one message to the peer on the reliable, ordered channel.
 void SendBytes(ENetPeer* peer, const std::vector<std::uint8_t>& bytes);
 
