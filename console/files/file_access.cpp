@@ -87,6 +87,7 @@ std::string ReasonFor(int error, bool writing) {
     case ENOTDIR: return "lies under something that is not a folder";
     case ENAMETOOLONG: return "has a name too long for the system";
     case ENXIO: return writing ? "is a FIFO that nobody reads" : doing + "no such device";
+    case EPIPE: return doing + "its reader has closed it (broken pipe)";
     case ENOSPC: return doing + "no space left on the device";
     case EROFS: return doing + "the file system is read-only";
     case EBADF: return "is closed";

@@ -2,6 +2,7 @@
 // network play) and the program runs on it to its end.
 #include "console/program/program.h"
 
+#include <csignal>
 #include <iostream>
 #include <new>
 
@@ -50,6 +51,9 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramParts& parts) {
+  // A file whose reader has gone (a tone log piped into `head`) is a write that fails, which
+  // the run reports naming the file; the signal such a write sends would end it unexplained.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return RunFromArguments(argc, argv, parts);
   } catch (const std::bad_alloc&) {

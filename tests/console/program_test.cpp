@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/program/program.h"
 #include "support/file_permissions.h"
 #include "support/test_folder.h"
@@ -38,6 +40,24 @@ TEST_F(ProgramEntry, MemoryRunningOutEndsTheRunWithStatus1AndAMessage) {
   const int status = RunEntry({"--headless", "--script", Script()}, [](const console::RunSettings&) { throw std::bad_alloc(); });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "snorvels: out of memory\n");
+}
+
+// A tone log whose reader has gone (a pipe into `head`) is a file that cannot be written: the
+// run ends with status 2 and a message naming it, not by the signal a closed pipe sends.
+TEST_F(ProgramEntry, AToneLogWhoseReaderHasGoneEndsTheRunWithStatus2NamingIt) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string log = "/proc/self/fd/" + std::to_string(ends[1]);
+  testing::internal::CaptureStderr();
+  const int status = RunEntry({"--headless", "--script", Script(), "--tone-log", log}, [&](const console::RunSettings&) {
+    close(ends[0]);
+    for (int i = 0; i < 10000; ++i) console::Tone(440, 1);  // more than any buffer on the way holds
+  });
+  const std::string errors = testing::internal::GetCapturedStderr();
+  close(ends[1]);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(errors.find("the tone log '" + log + "' cannot be written: its reader has closed it"), std::string::npos)
+      << errors;
 }
 
 // --seed and --scale take plain decimal whole numbers in their stated ranges; anything
