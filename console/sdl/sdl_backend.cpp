@@ -15,10 +15,11 @@
 #include "console/console.h"
 #include "console/icon.h"
 #include "console/pads/pad_input.h"
-#include "console/sdl/window_picture.h"
+#include "console/sdl/message_box.h"
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_pads.h"
 #include "console/sdl/sdl_speaker.h"
+#include "console/sdl/window_picture.h"
 
 namespace console {
 namespace {
@@ -53,6 +54,29 @@ bool RealDisplay() {
   const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   return (driver != "offscreen" && driver != "dummy") || (asked != nullptr && driver == asked);
+}
+
+// Without a runtime folder a Wayland display can only be named by its full path; without
+// either, SDL's look for one makes the Wayland library print a line of its own before the
+// program can say that there is no display. So then the drivers SDL looks at leave Wayland
+// out, unless the user names the drivers.
+void LeaveOutUnreachableWayland() {
+  const auto given = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+  };
+  const char* wayland = given("WAYLAND_DISPLAY");
+  if (given("XDG_RUNTIME_DIR") != nullptr || (wayland != nullptr && wayland[0] == '/') ||
+      given("SDL_VIDEODRIVER") != nullptr) {
+    return;
+  }
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string driver = SDL_GetVideoDriver(i);
+    if (driver == "wayland") continue;
+    drivers += (drivers.empty() ? "" : ",") + driver;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
 class SdlBackend : public Backend {
@@ -127,6 +151,7 @@ std::optional<int> SdlBackend::LargestFittingScale() const {
 bool SdlBackend::Open(const WindowSettings& settings) {
   // The window's surface as it is, not copied to a texture of an OpenGL renderer behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  LeaveOutUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   wakeEvent_ = SDL_RegisterEvents(1);
   if (!RealDisplay()) return false;
@@ -336,14 +361,11 @@ void SdlBackend::AtProgramEnd() {
 }
 
 void SdlBackend::ShowFatalStop(std::string_view text) {
-  const std::string message(text);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, WindowTitle, message.c_str(), window_);
+  ShowMessageBox(SDL_MESSAGEBOX_ERROR, WindowTitle, std::string(text), window_);
 }
 
 void SdlBackend::ShowEndNotice(std::string_view text, bool fault) {
-  const std::string message(text);
-  SDL_ShowSimpleMessageBox(fault ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, WindowTitle, message.c_str(),
-                           window_);
+  ShowMessageBox(fault ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, WindowTitle, std::string(text), window_);
 }
 
 void SdlBackend::ShowIcon(const Icon& icon) {

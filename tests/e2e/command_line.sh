@@ -84,8 +84,12 @@ CASES
 fi
 "$snorvels" --headless --script "$work/serve.txt" 2> "$work/net.txt"; [ $? -eq 2 ] || fail "serve without --host gives status 2"
 grep -q "script line 1: serve needs --host" "$work/net.txt" || fail "serve without --host names its line"
-DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= "$snorvels" 2> "$work/err3.txt" < /dev/null; status=$?
+# Without a display, and without a runtime folder (a plain login on a console or over ssh),
+# the program's own message comes first, no library's line before it.
+env -u XDG_RUNTIME_DIR DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= "$snorvels" 2> "$work/err3.txt" < /dev/null; status=$?
 [ $status -eq 1 ] || fail "no display gives status 1 (got $status)"
 grep -q -- "--headless" "$work/err3.txt" || fail "no display suggests --headless"
+head -n 1 "$work/err3.txt" | grep -q "^snorvels: no display" ||
+  fail "no display: something comes before the program's message: $(head -c 300 "$work/err3.txt")"
 set -e
 echo "command line: all passed"

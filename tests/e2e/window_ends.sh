@@ -1,9 +1,9 @@
 # The window's ends, on a virtual X display: closing it as a window manager does, SIGTERM and
 # SIGINT each end the program with status 0, also right behind a storm of Alt+Enter presses;
 # a --scale too large for the screen is refused with the largest that fits; the window asks
-# to be no smaller than 640 x 480; a fatal stop
-# shows its text in a message box and ends with status 1 once the box is closed. Without
-# Xvfb the test reports itself skipped.
+# to be no smaller than 640 x 480; a fatal stop shows its text in a message box and ends
+# with status 1 once the box is closed or SIGTERM or SIGINT comes, the box gone with it.
+# Without Xvfb the test reports itself skipped.
 source "$(dirname "$0")/common.bash"
 set -m
 
@@ -80,20 +80,31 @@ window_checks() {
   # anywhere) shows its text in a box over the window, and the program waits for it.
   lone_snorvels --version > /dev/null  # the copy of the program that finds no pictures
   mkdir "$work/no-pictures"
-  (cd "$work/no-pictures" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SNORVELS_DATA= \
-    XDG_DATA_HOME="$work/lone/data-home" XDG_DATA_DIRS="$work/lone/data-dirs" \
-    exec "$work/lone/bin/snorvels" --mute > "$work/stop.out" 2> "$work/stop.err") &
-  pid=$!
-  for _ in $(seq 1 $((patience * 20))); do
-    python3 "$window_py" box && break
-    kill -0 "$pid" 2>/dev/null || fail "the fatal stop showed no box: $(cat "$work/stop.err")"
-    sleep 0.05
+  # END: how the box goes | the status the program ends with
+  for case in "close-box|1" "TERM|1" "INT|1"; do
+    IFS='|' read -r end expected <<< "$case"
+    (cd "$work/no-pictures" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SNORVELS_DATA= \
+      XDG_DATA_HOME="$work/lone/data-home" XDG_DATA_DIRS="$work/lone/data-dirs" \
+      exec "$work/lone/bin/snorvels" --mute > "$work/stop.out" 2> "$work/stop.err") &
+    pid=$!
+    for _ in $(seq 1 $((patience * 20))); do
+      python3 "$window_py" box && break
+      kill -0 "$pid" 2>/dev/null || fail "the fatal stop showed no box: $(cat "$work/stop.err")"
+      sleep 0.05
+    done
+    python3 "$window_py" box || fail "the fatal stop's box did not appear"
+    # The box waits for its button, or for a stop request: SIGTERM and SIGINT end it too.
+    if [ "$end" = close-box ]; then python3 "$window_py" close-box; else kill -s "$end" "$pid"; fi
+    await_end "$pid" "$end while the fatal stop's box is open"
+    [ "$status" -eq "$expected" ] || fail "$end: the fatal stop ended the program with status $status, not $expected"
+    grep -q "File not found" "$work/stop.err" || fail "the fatal stop's text is not on standard error too"
+    # The box bears the window's title: no window of that title stays.
+    for _ in $(seq 1 $((patience * 20))); do
+      python3 "$window_py" || break
+      sleep 0.05
+    done
+    ! python3 "$window_py" || fail "$end: the fatal stop's box stayed after the program ended"
   done
-  python3 "$window_py" box || fail "the fatal stop's box did not appear"
-  python3 "$window_py" close-box
-  await_end "$pid" "closing the fatal stop's box"
-  [ "$status" -eq 1 ] || fail "the fatal stop ended the program with status $status, not 1"
-  grep -q "File not found" "$work/stop.err" || fail "the fatal stop's text is not on standard error too"
 
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true
