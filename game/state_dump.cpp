@@ -1,5 +1,6 @@
 #include "game/state_dump.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,11 @@ double DecimalOf(float value) {
   }
   return std::strtod(text, nullptr);
 }
+
+// A clock reading to the microsecond, as the tone log writes it. The virtual clock adds up
+// steps of 1 ms in binary, so its readings carry the sum's rounding (61.01899999994849 after
+// 61,019 steps); the reading they stand for is the decimal, and that is what a dump shows.
+double ReadingOf(double seconds) { return std::round(seconds * 1e6) / 1e6; }
 
 json PositionArray(const Position& p) { return json::array({p.x, p.y, p.floor}); }
 
@@ -51,7 +57,7 @@ json PlayerObject(int p) {
           {"lives", player.lives},
           {"inventory", inventory},
           {"torchLit", player.torchLit},
-          {"wallElixirSince", player.wallElixirSince},
+          {"wallElixirSince", ReadingOf(player.wallElixirSince)},
           {"inventoryMode", status.inventoryMode},
           {"selectedSlot", json::array({status.selectedColumn, status.selectedRow})},
           {"trapped", status.trapped},
@@ -85,7 +91,7 @@ std::string StateDumpJson() {
   for (const auto& lines : world.catalogue) catalogue.push_back({LineText(lines[0]), LineText(lines[1])});
 
   json dump = {
-      {"clock", console::ClockSeconds()},
+      {"clock", ReadingOf(console::ClockSeconds())},
       {"screen", std::string(shownScreen)},
       {"options",
        {{"turnChance", DecimalOf(o.turnChance)},

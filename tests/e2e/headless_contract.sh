@@ -26,6 +26,18 @@ run_script b "ENTER ENTER ENTER ENTER" "dump $work/b.json"
 cmp -s "$work/a.json" "$work/b.json" || fail "two runs with the same seed give identical dumps"
 [ "$(json "$work/a.json" 'd["screen"]')" = game ] || fail "keys buffered at once lead through title, story, keys and options to the game"
 
+# Clock readings are written as the decimals they stand for, to the microsecond as in the
+# tone log: 61.019, not the 61.01899999994849 that 61,019 steps of 1 ms add up to.
+run_script readings "ENTER ENTER ENTER ENTER" "dump $work/early.json" "wait 30" "dump $work/half.json" "wait 31" \
+  "dump $work/minute.json"
+python3 - "$work"/early.json "$work"/half.json "$work"/minute.json <<'PY'
+import re, sys
+for path in sys.argv[1:]:
+    text = open(path).read()
+    for name, number in re.findall(r'"(clock|wallElixirSince)":(-?[0-9.eE+-]+)', text):
+        assert re.fullmatch(r"[0-9]+\.[0-9]{1,6}", number), (path, name, number)
+PY
+
 # Waiting 61 s in the game brings a supply drop, which beeps once at 1000 Hz.
 printf 'ENTER ENTER ENTER ENTER\nwait 61\n' > "$work/tones.txt"
 "$snorvels" --headless --script "$work/tones.txt" --seed 1 --tone-log "$work/tones.log"
