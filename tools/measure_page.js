@@ -7,7 +7,7 @@
 // Prints medians of: page load to the first frame (with the browser's cache empty, and
 // warm); the renderer process's share of a core and its wake-ups per second (all threads,
 // and its main thread) while the title waits, and in a game with a key held (auto-repeat
-// at 30 presses a second), beside a blank page's renderer; key to changed canvas; the
+// at 30 presses a second); key to changed canvas; the
 // sizes of the page's files, plain and gzip; the first key to a running audio context, and
 // a key that sounds a tone to the tone's first sample (the context having slept in the
 // silence before). The duel behind the tone comes from the native program (SNORVELS).
@@ -126,14 +126,30 @@ async function firstFrame(browser, url, cached) {
   return ms;
 }
 
-// The renderer of the one page open.
+function cpuNanoseconds(pid) {
+  let ns = 0;
+  for (const thread of threads(pid).values()) ns += thread.ns;
+  return ns;
+}
+
+// The page's renderer: chromium keeps a spare renderer besides, and those of closed pages
+// linger a moment; the page's own is the one that works while the page's script is kept
+// busy for a moment.
 async function pageAndRenderer(browser, url) {
   for (const open of await browser.pages()) await open.close();
   const page = await h.openPage(browser, url);
   await h.settle(page);
   const pids = renderers(browser);
-  if (pids.length !== 1) throw new Error('expected one renderer, found ' + pids.length);
-  return {page, pid: pids[0]};
+  const before = new Map(pids.map((pid) => [pid, cpuNanoseconds(pid)]));
+  await page.evaluate(() => {
+    for (const start = performance.now(); performance.now() - start < 300;) {
+      // busy
+    }
+  });
+  const worked = pids.map((pid) => [pid, cpuNanoseconds(pid) - before.get(pid)]).sort((a, b) => b[1] - a[1]);
+  if (worked.length === 0 || worked[0][1] < 2e8) throw new Error('the page\'s renderer is not to be found');
+  await h.settle(page);
+  return {page, pid: worked[0][0]};
 }
 
 // The moment of each keydown, as the page has it.
@@ -199,9 +215,6 @@ async function main() {
       console.log(`page load to first frame (median of ${Loads}): ${median(cold).toFixed(1)} ms with an empty ` +
         `cache, ${median(warm).toFixed(1)} ms warm`);
 
-      const blank = await pageAndRenderer(browser, 'about:blank').catch(() => null);
-      if (blank) console.log(cost('a blank page\'s renderer', await medianOfWindows(blank.pid)));
-
       const {page, pid} = await pageAndRenderer(browser, page0);
       console.log(cost('the title screen waiting', await medianOfWindows(pid)));
 
@@ -241,7 +254,10 @@ async function main() {
         }
         await page.keyboard.up('KeyS');
       };
+      const presentsBefore = await page.evaluate(() => window.snorvelsPage.presents);
       console.log(cost('the game with a key held', await medianOfWindows(pid, holdKey)));
+      const presents = await page.evaluate(() => window.snorvelsPage.presents) - presentsBefore;
+      console.log(`  (${(presents / (Windows * WindowSeconds)).toFixed(1)} frames a second shown meanwhile)`);
 
       // The duel to its first strike; the strike's hit sounds a sweep after a long silence.
       const strike = list.findIndex((stage) => stage.name.startsWith('strike') || stage.name === 'closing');

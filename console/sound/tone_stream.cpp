@@ -8,11 +8,6 @@ namespace {
 
 // The speaker's two levels, well below full scale.
 constexpr float Loudness = 0.12f;
-// How far behind the console's clock the last sample of a pull stands: room for the program
-// waking a little late to queue the next tone and for the device pulling at uneven moments.
-// The first sample of a pull stands one device buffer further back: with 512 samples at
-// 44.1 kHz the stream plays about 27 ms behind the clock.
-constexpr double MarginSeconds = 0.015;
 // A new sound that follows the last one without a pause is shifted only when the stream has
 // drifted this far from the device's pace; smaller differences wait for a silence.
 constexpr double DriftToleranceSeconds = 0.003;
@@ -34,7 +29,8 @@ constexpr double StaleSeconds = 1.0;
 
 }  // namespace
 
-ToneStream::ToneStream(int sampleRate) : rate_(sampleRate), pace_(sampleRate) {}
+ToneStream::ToneStream(int sampleRate, double marginSeconds)
+    : rate_(sampleRate), margin_(marginSeconds), pace_(sampleRate) {}
 
 void ToneStream::StartDevice(int sampleRate) {
   if (sampleRate == rate_) {
@@ -49,7 +45,7 @@ void ToneStream::StartDevice(int sampleRate) {
   freshDevice_ = true;
 }
 
-double ToneStream::Due(std::int64_t n) const { return pace_.Clock(n) - MarginSeconds; }
+double ToneStream::Due(std::int64_t n) const { return pace_.Clock(n) - margin_; }
 
 void ToneStream::Add(double start, double seconds, double frequency, bool newSound) {
   // Inside a sound the program queues each tone as soon as it may; a later start means it

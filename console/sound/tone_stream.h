@@ -24,7 +24,12 @@ namespace console {
 
 class ToneStream {
  public:
-  explicit ToneStream(int sampleRate);
+  // How far behind the console's clock the last sample of a pull stands: room for the
+  // program waking a little late to queue the next tone and for the device pulling at uneven
+  // moments. The first sample of a pull stands one device buffer further back: with 512
+  // samples at 44.1 kHz the stream plays about 27 ms behind the clock.
+  static constexpr double DefaultMarginSeconds = 0.015;
+  explicit ToneStream(int sampleRate, double marginSeconds = DefaultMarginSeconds);
 
   // A tone of `seconds` from `start` on the console clock. `newSound`: the program did
   // something else (polled the keyboard) since the tone before it, so this one begins a
@@ -56,6 +61,7 @@ class ToneStream {
   float Next(std::int64_t n);
 
   int rate_;
+  double margin_;
   std::deque<QueuedTone> tones_;
   // Where the last tone added ends, and how much earlier than asked the tones of the sound
   // being added play, because the program queued them late.

@@ -10,6 +10,10 @@ namespace {
 
 // The worklet asks for one render quantum at a time; this is room for the largest.
 constexpr int MostSamples = 4096;
+// A page's script wakes less punctually than a native program: a timer fires tens of
+// milliseconds late now and then, while the browser collects its garbage or draws. The
+// stream plays this far behind the clock, so a sound's next tones still come in time.
+constexpr double PageMarginSeconds = 0.07;
 
 std::unique_ptr<console::ToneStream> stream;
 float samples[MostSamples];
@@ -21,7 +25,7 @@ extern "C" {
 // The device starts, or starts anew after it was suspended, at this sample rate.
 __attribute__((used)) void SpeakerStart(int sampleRate) {
   if (!stream) {
-    stream = std::make_unique<console::ToneStream>(sampleRate);
+    stream = std::make_unique<console::ToneStream>(sampleRate, PageMarginSeconds);
   } else {
     stream->StartDevice(sampleRate);
   }

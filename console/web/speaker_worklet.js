@@ -26,8 +26,9 @@ class Speaker extends AudioWorkletProcessor {
     this.stream.SpeakerStart(sampleRate);
     this.offset = options.processorOptions.offset || 0;
     this.sequence = 0;
+    // A context made at the first key sleeps, too, until the first tone wakes it.
     this.silentSince = -1;
-    this.reported = true;
+    this.reported = false;
     this.port.onmessage = (event) => this.take(event.data);
   }
 

@@ -76,8 +76,8 @@ function serve(folder) {
 
 // Debian's chromium, headless, with a profile of its own in the test's folder. Its sandbox
 // cannot start as root; only then is it turned off.
-async function launch(needs) {
-  const args = [
+async function launch(needs, extraArgs = []) {
+  const args = [...extraArgs,
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required',
   ];
@@ -242,9 +242,9 @@ function nativeRun(args, folder) {
 }
 
 // Runs one test body with a browser, closes it however the body ends.
-async function withBrowser(body) {
+async function withBrowser(body, extraArgs) {
   const needs = requirements();
-  const browser = await launch(needs);
+  const browser = await launch(needs, extraArgs);
   try {
     await body(browser, needs);
   } catch (error) {
