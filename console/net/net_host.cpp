@@ -341,10 +341,15 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
       enet_packet_destroy(event.packet);
       break;
     }
-    case ENET_EVENT_TYPE_DISCONNECT:
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      const auto found = peers.find(event.peer);
+      if (found != peers.end() && found->second.stage == Peer::Stage::Proving) {
+        tries.Count(event.peer->address.host, RealSeconds());
+      }
       Gone(event.peer);
       peers.erase(event.peer);
       break;
+    }
     case ENET_EVENT_TYPE_NONE:
       break;
   }
@@ -368,7 +373,6 @@ void NetHost::Inside::Connected(ENetPeer* peer) {
     Refuse(peer, state, Refusal::TooManyTries);
     return;
   }
-  tries.Count(from, now);
   if (Unproved() > UnprovedInAll) MakeRoom();
   FillRandom(state.challenge);
   Send(peer, state, Hello{salt, state.challenge});
@@ -567,6 +571,9 @@ void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
 }
 
 void NetHost::Inside::Refuse(ENetPeer* peer, Peer& state, Refusal reason) {
+  // A try is a connection that went without proving the code; one that proves it costs
+  // its address nothing, however often a guest comes and goes.
+  if (state.stage == Peer::Stage::Proving) tries.Count(peer->address.host, RealSeconds());
   Send(peer, state, Refused{reason});
   enet_peer_disconnect_later(peer, 0);
   if (peer == guest) {

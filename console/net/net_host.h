@@ -32,7 +32,8 @@ constexpr double ProofSeconds = 3;
 // who keep coming cannot keep out one who knows the code and answers at once.
 constexpr int UnprovedPerAddress = 4;
 constexpr int UnprovedInAll = 64;
-// How many connections one address may open in any stretch of TrySeconds.
+// How many connections one address may open and let go without proving the code (tries) in
+// any stretch of TrySeconds; then it is refused until the oldest of them is that old.
 constexpr int TriesPerAddress = 12;
 constexpr double TrySeconds = 10;
 

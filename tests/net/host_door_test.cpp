@@ -189,6 +189,11 @@ const Case Cases[] = {
        EXPECT_EQ(guesser.RefusalOn(barred), Reason(Refusal::TooManyTries)) << "told at once";
      },
      InAfterAWait},
+    {"a guest who knows the code comes and goes as often as it likes: only tries that fail count",
+     [](Door& door) {
+       for (int i = 0; i < TriesPerAddress + 4; ++i) EXPECT_EQ(door.GuestTries(), InAfterAWait) << "visit " << i + 1;
+     },
+     InAfterAWait},
     {"an address that opens connections too often is told so",
      [](Door& door) {
        Stranger eager(From(11), door.Port(), 32);

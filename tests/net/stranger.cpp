@@ -1,5 +1,8 @@
 #include "net/stranger.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -169,6 +172,24 @@ long Flood(std::uint16_t port, int first, int last, int open, int knocks, double
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return opened;
+}
+
+void Knocker::Replies(const std::vector<Knocker*>& knockers, double until, long& datagrams, long& bytes,
+                      double& last) {
+  std::vector<pollfd> waits;
+  for (const Knocker* knocker : knockers) waits.push_back({knocker->client_->socket, POLLIN, 0});
+  std::vector<std::uint8_t> buffer(ENET_PROTOCOL_MAXIMUM_MTU);
+  for (double now = Seconds(); now < until; now = Seconds()) {
+    if (poll(waits.data(), waits.size(), static_cast<int>(1000 * (until - now)) + 1) <= 0) continue;
+    for (const pollfd& wait : waits) {
+      if ((wait.revents & POLLIN) == 0) continue;
+      for (ssize_t size; (size = recv(wait.fd, buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0;) {
+        ++datagrams;
+        bytes += size;
+        last = Seconds();
+      }
+    }
+  }
 }
 
 }  // namespace strangers

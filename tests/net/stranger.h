@@ -65,6 +65,10 @@ class Knocker {
   Knocker(const Knocker&) = delete;
   Knocker& operator=(const Knocker&) = delete;
   void Knock(int times);
+  // Reads what the host sent back to any of the knockers, until `until` (on Seconds()):
+  // counts the datagrams and their bytes, and keeps when the last came.
+  static void Replies(const std::vector<Knocker*>& knockers, double until, long& datagrams, long& bytes,
+                      double& last);
 
  private:
   ENetHost* client_ = nullptr;

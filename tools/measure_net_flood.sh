@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# What strangers without the join code cost a headless host, and how long they keep a guest
+# who knows it waiting, all on the loopback address:
+#   - a flood of connections that never answer (and bare connect requests) from 127.0.0.2 to
+#     127.0.0.250 while a guest joins and leaves again and again: the guest's wait (median
+#     and worst), the host's CPU (per cent of one core, all threads) and memory (peak RSS);
+#   - bare connect requests, a burst from many addresses at once: what the host sends back
+#     for each (datagrams, bytes, how long), and its CPU and memory for each.
+#   tools/measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]
+# Prints each run's figures, then their medians.
+set -euo pipefail
+build=$(cd "${1:?usage: measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]}" && pwd)
+seconds=${2:-20}
+runs=${3:-3}
+work=$(mktemp -d)
+host=
+cleanup() {
+  [ -z "$host" ] || kill "$host" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+tick=$(getconf CLK_TCK)
+export SNORVELS_CODE=K7MQ-2X9R-TB4W
+flood="$build/door_flood"
+[ -x "$flood" ] || { echo "no $flood: build the tests first (make build)" >&2; exit 1; }
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+
+start_host() {
+  # A headless host that serves guest after guest: each comes, runs no line, and leaves.
+  for _ in $(seq 1 400); do echo serve; done > "$work/host.txt"
+  (cd "$build" && exec ./snorvels --headless --script "$work/host.txt" --host 0 > "$work/host.out" 2> "$work/host.err") &
+  host=$!
+  port=
+  for _ in $(seq 1 400); do
+    port=$(sed -n 's/^listening on port //p' "$work/host.out" 2>/dev/null) || true
+    [ -n "$port" ] && break
+    sleep 0.05
+  done
+  [ -n "$port" ] || { echo "the host did not listen: $(cat "$work/host.err")" >&2; exit 1; }
+  sleep 1
+}
+
+for run in $(seq 1 "$runs"); do
+  start_host
+  idle_rss=$(rss_kb "$host")
+  before=$(cpu_ticks "$host")
+  started=$(date +%s.%N)
+  "$flood" flood "$port" "$seconds" > "$work/flood-$run.txt"
+  ended=$(date +%s.%N)
+  used=$(( $(cpu_ticks "$host") - before ))
+  peak=$(hwm_kb "$host")
+  wait_line=$(grep '^guest wait' "$work/flood-$run.txt")
+  joins=$(grep '^guest joins' "$work/flood-$run.txt")
+  python3 - "$used" "$tick" "$started" "$ended" "$idle_rss" "$peak" "$wait_line" "$joins" >> "$work/flood.tsv" <<'PY'
+import re, sys
+used, tick, start, end, idle, peak = map(float, sys.argv[1:7])
+median, worst = map(float, re.findall(r"([0-9.]+) s", sys.argv[7]))
+print(f"{median}\t{worst}\t{100 * used / tick / (end - start):.1f}\t{idle / 1024:.1f}\t{peak / 1024:.1f}\t{sys.argv[8]}")
+PY
+  # Bare requests, once the flood has gone: 100 addresses, 20 each (ENet takes no more from
+  # one address while its others last).
+  sleep $((2 * 3 + 1))
+  rss_before=$(rss_kb "$host")
+  before=$(cpu_ticks "$host")
+  "$flood" knock "$port" 100 20 > "$work/knock-$run.txt" &
+  knocker=$!
+  sleep 1
+  rss_held=$(rss_kb "$host")
+  wait "$knocker"
+  used=$(( $(cpu_ticks "$host") - before ))
+  python3 - "$used" "$tick" "$rss_before" "$rss_held" "$(cat "$work/knock-$run.txt")" >> "$work/knock.tsv" <<'PY'
+import re, sys
+used, tick, before, held = map(float, sys.argv[1:5])
+text = sys.argv[5]
+requests = float(re.search(r"bare requests: ([0-9]+)", text).group(1))
+datagrams, size, last = map(float, re.search(r"answers: ([0-9.]+) datagrams and ([0-9.]+) bytes a request.*the last ([0-9.]+) s", text).groups())
+print(f"{datagrams}\t{size}\t{last}\t{1e6 * used / tick / requests:.1f}\t{(held - before) * 1024 / requests:.0f}")
+PY
+  kill "$host"
+  wait "$host" 2>/dev/null || true
+  host=
+done
+
+echo "flood of unproved connections from 249 addresses, $seconds s, $runs runs:"
+echo "guest wait median (s)	worst (s)	host CPU (%)	host RSS idle (MB)	peak (MB)	joins"
+cat "$work/flood.tsv"
+echo "bare connect requests (100 addresses x 20):"
+echo "answers/request	bytes/request	answered for (s)	host CPU/request (us)	host RSS/request (B)"
+cat "$work/knock.tsv"
+python3 - "$work/flood.tsv" "$work/knock.tsv" <<'PY'
+import statistics, sys
+rows = [line.split("\t") for line in open(sys.argv[1])]
+knocks = [line.split("\t") for line in open(sys.argv[2])]
+med = lambda rows, i: statistics.median(float(r[i]) for r in rows)
+print(f"medians: guest wait {med(rows, 0):.3f} s (worst of all runs {max(float(r[1]) for r in rows):.3f} s), "
+      f"host CPU {med(rows, 2):.1f} %, host peak RSS {med(rows, 4):.1f} MB (idle {med(rows, 3):.1f} MB)")
+print(f"medians per bare request: {med(knocks, 0):.2f} answers, {med(knocks, 1):.1f} bytes back, answered for "
+      f"{med(knocks, 2):.2f} s, host CPU {med(knocks, 3):.1f} us, host RSS {med(knocks, 4):.0f} B while held")
+PY
