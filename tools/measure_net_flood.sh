@@ -3,7 +3,8 @@
 # who knows it waiting, all on the loopback address:
 #   - a flood of connections that never answer (and bare connect requests) from 127.0.0.2 to
 #     127.0.0.250 while a guest joins and leaves again and again: the guest's wait (median
-#     and worst), the host's CPU (per cent of one core, all threads) and memory (peak RSS);
+#     and worst, beside the same without strangers), the host's CPU (per cent of one core,
+#     all threads) and memory (the largest RSS seen, every 0.2 s);
 #   - bare connect requests, a burst from many addresses at once: what the host sends back
 #     for each (datagrams, bytes, how long), and its CPU and memory for each.
 #   tools/measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]
@@ -26,7 +27,17 @@ flood="$build/door_flood"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+# The largest RSS of process $1 while process $2 runs (the host's start, when it makes the
+# code's key with 64 MB, is not counted, as VmHWM would).
+largest_rss_while() {
+  local most=0 now
+  while kill -0 "$2" 2>/dev/null; do
+    now=$(rss_kb "$1")
+    [ "$now" -gt "$most" ] && most=$now
+    sleep 0.2
+  done
+  echo "$most"
+}
 
 start_host() {
   # A headless host that serves guest after guest: each comes, runs no line, and leaves.
@@ -48,17 +59,22 @@ for run in $(seq 1 "$runs"); do
   idle_rss=$(rss_kb "$host")
   before=$(cpu_ticks "$host")
   started=$(date +%s.%N)
-  "$flood" flood "$port" "$seconds" > "$work/flood-$run.txt"
+  "$flood" flood "$port" "$seconds" > "$work/flood-$run.txt" &
+  flooder=$!
+  peak=$(largest_rss_while "$host" "$flooder")
+  wait "$flooder"
   ended=$(date +%s.%N)
   used=$(( $(cpu_ticks "$host") - before ))
-  peak=$(hwm_kb "$host")
   wait_line=$(grep '^guest wait' "$work/flood-$run.txt")
   joins=$(grep '^guest joins' "$work/flood-$run.txt")
-  python3 - "$used" "$tick" "$started" "$ended" "$idle_rss" "$peak" "$wait_line" "$joins" >> "$work/flood.tsv" <<'PY'
+  "$flood" flood "$port" 10 1 > "$work/alone-$run.txt"
+  alone=$(grep '^guest wait' "$work/alone-$run.txt")
+  python3 - "$used" "$tick" "$started" "$ended" "$idle_rss" "$peak" "$wait_line" "$joins" "$alone" >> "$work/flood.tsv" <<'PY'
 import re, sys
 used, tick, start, end, idle, peak = map(float, sys.argv[1:7])
 median, worst = map(float, re.findall(r"([0-9.]+) s", sys.argv[7]))
-print(f"{median}\t{worst}\t{100 * used / tick / (end - start):.1f}\t{idle / 1024:.1f}\t{peak / 1024:.1f}\t{sys.argv[8]}")
+alone = float(re.findall(r"([0-9.]+) s", sys.argv[9])[0])
+print(f"{median}\t{worst}\t{alone}\t{100 * used / tick / (end - start):.1f}\t{idle / 1024:.1f}\t{peak / 1024:.1f}\t{sys.argv[8]}")
 PY
   # Bare requests, once the flood has gone: 100 addresses, 20 each (ENet takes no more from
   # one address while its others last).
@@ -77,7 +93,8 @@ used, tick, before, held = map(float, sys.argv[1:5])
 text = sys.argv[5]
 requests = float(re.search(r"bare requests: ([0-9]+)", text).group(1))
 datagrams, size, last = map(float, re.search(r"answers: ([0-9.]+) datagrams and ([0-9.]+) bytes a request.*the last ([0-9.]+) s", text).groups())
-print(f"{datagrams}\t{size}\t{last}\t{1e6 * used / tick / requests:.1f}\t{(held - before) * 1024 / requests:.0f}")
+place = re.search(r"a place: ([0-9]+) bytes, and ([0-9]+)", text).groups()
+print(f"{datagrams}\t{size}\t{last}\t{1e6 * used / tick / requests:.1f}\t{(held - before) * 1024 / requests:.0f}\t{place[0]}+{place[1]}")
 PY
   kill "$host"
   wait "$host" 2>/dev/null || true
@@ -85,18 +102,20 @@ PY
 done
 
 echo "flood of unproved connections from 249 addresses, $seconds s, $runs runs:"
-echo "guest wait median (s)	worst (s)	host CPU (%)	host RSS idle (MB)	peak (MB)	joins"
+echo "guest wait median (s)	worst (s)	without strangers (s)	host CPU (%)	host RSS idle (MB)	largest (MB)	joins"
 cat "$work/flood.tsv"
 echo "bare connect requests (100 addresses x 20):"
-echo "answers/request	bytes/request	answered for (s)	host CPU/request (us)	host RSS/request (B)"
+echo "answers/request	bytes/request	answered for (s)	host CPU/request (us)	host RSS growth/request (B)	place in ENet's table (B)"
 cat "$work/knock.tsv"
 python3 - "$work/flood.tsv" "$work/knock.tsv" <<'PY'
 import statistics, sys
-rows = [line.split("\t") for line in open(sys.argv[1])]
-knocks = [line.split("\t") for line in open(sys.argv[2])]
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+knocks = [line.rstrip("\n").split("\t") for line in open(sys.argv[2])]
 med = lambda rows, i: statistics.median(float(r[i]) for r in rows)
-print(f"medians: guest wait {med(rows, 0):.3f} s (worst of all runs {max(float(r[1]) for r in rows):.3f} s), "
-      f"host CPU {med(rows, 2):.1f} %, host peak RSS {med(rows, 4):.1f} MB (idle {med(rows, 3):.1f} MB)")
+print(f"medians: guest wait {med(rows, 0):.3f} s (worst of all runs {max(float(r[1]) for r in rows):.3f} s; "
+      f"{med(rows, 2):.3f} s without strangers), host CPU {med(rows, 3):.1f} %, host RSS up to {med(rows, 5):.1f} MB "
+      f"(idle {med(rows, 4):.1f} MB)")
 print(f"medians per bare request: {med(knocks, 0):.2f} answers, {med(knocks, 1):.1f} bytes back, answered for "
-      f"{med(knocks, 2):.2f} s, host CPU {med(knocks, 3):.1f} us, host RSS {med(knocks, 4):.0f} B while held")
+      f"{med(knocks, 2):.2f} s, host CPU {med(knocks, 3):.1f} us, host RSS growth {med(knocks, 4):.0f} B while held "
+      f"(a place of ENet's table, made at the start: {knocks[0][5]} B)")
 PY

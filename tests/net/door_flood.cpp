@@ -1,8 +1,10 @@
 // The attack clients of the host's door as a program, for tools/measure_net_flood.sh:
 //
-//   door_flood flood PORT SECONDS   strangers at 127.0.0.2..250 crowd the door for SECONDS
-//                                   while a guest who knows the code ($SNORVELS_CODE) joins
-//                                   and leaves again and again; prints each guest's wait
+//   door_flood flood PORT SECONDS [LAST]
+//                                   strangers at 127.0.0.2..LAST (250) crowd the door for
+//                                   SECONDS while a guest who knows the code ($SNORVELS_CODE)
+//                                   joins and leaves again and again; prints its waits (LAST
+//                                   1: no strangers, for comparison)
 //   door_flood knock PORT ADDRESSES REQUESTS
 //                                   bare connect requests, REQUESTS from each of ADDRESSES
 //                                   addresses at once; prints what the host sent back
@@ -29,7 +31,7 @@ namespace {
 
 constexpr double JoinPatience = 10;
 
-int Flood(std::uint16_t port, double seconds) {
+int Flood(std::uint16_t port, double seconds, int last) {
   const char* given = std::getenv("SNORVELS_CODE");
   const std::string code = NormalCode(given != nullptr ? given : "");
   if (code.empty()) {
@@ -39,7 +41,7 @@ int Flood(std::uint16_t port, double seconds) {
   std::atomic<bool> stop{false};
   const double until = Seconds() + seconds;
   long opened = 0;
-  std::thread flood([&] { opened = strangers::Flood(port, 2, 250, UnprovedPerAddress, 1, until, stop); });
+  std::thread flood([&] { opened = strangers::Flood(port, 2, last, UnprovedPerAddress, 1, until, stop); });
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the door is crowded first
   std::vector<double> waits;
   int refused = 0;
@@ -81,6 +83,8 @@ int Knock(std::uint16_t port, int addresses, int requests) {
   strangers::Knocker::Replies(all, sent + 2 * ProofSeconds + 1, datagrams, bytes, last);
   const double total = static_cast<double>(addresses) * requests;
   std::printf("bare requests: %.0f from %d addresses\n", total, addresses);
+  // Each takes one of the places of ENet's table, made when the host starts, and a channel.
+  std::printf("a place: %zu bytes, and %zu for its channel\n", sizeof(ENetPeer), sizeof(ENetChannel));
   std::printf("host's answers: %.2f datagrams and %.1f bytes a request (UDP payload), the last %.2f s after\n",
               static_cast<double>(datagrams) / total, static_cast<double>(bytes) / total, last - sent);
   return 0;
@@ -90,10 +94,12 @@ int Knock(std::uint16_t port, int addresses, int requests) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "flood" && argc == 4) return Flood(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atof(argv[3]));
+  if (mode == "flood" && (argc == 4 || argc == 5)) {
+    return Flood(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atof(argv[3]), argc == 5 ? std::atoi(argv[4]) : 250);
+  }
   if (mode == "knock" && argc == 5) {
     return Knock(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
   }
-  std::fprintf(stderr, "usage: door_flood flood PORT SECONDS | door_flood knock PORT ADDRESSES REQUESTS\n");
+  std::fprintf(stderr, "usage: door_flood flood PORT SECONDS [LAST] | door_flood knock PORT ADDRESSES REQUESTS\n");
   return 2;
 }
