@@ -133,12 +133,15 @@ function cpuNanoseconds(pid) {
 }
 
 // The page's renderer: chromium keeps a spare renderer besides, and those of closed pages
-// linger a moment; the page's own is the one that works while the page's script is kept
-// busy for a moment.
+// linger a moment; the page's own is the one that works most while the page's script is
+// kept busy for a moment.
 async function pageAndRenderer(browser, url) {
   for (const open of await browser.pages()) await open.close();
+  // The renderers of the closed pages work at their end for a while: they are let go first.
+  for (let i = 0; i < 50 && renderers(browser).length > 1; ++i) await h.sleep(100);
   const page = await h.openPage(browser, url);
   await h.settle(page);
+  await h.sleep(500);
   const pids = renderers(browser);
   const before = new Map(pids.map((pid) => [pid, cpuNanoseconds(pid)]));
   await page.evaluate(() => {
@@ -147,7 +150,7 @@ async function pageAndRenderer(browser, url) {
     }
   });
   const worked = pids.map((pid) => [pid, cpuNanoseconds(pid) - before.get(pid)]).sort((a, b) => b[1] - a[1]);
-  if (worked.length === 0 || worked[0][1] < 2e8) throw new Error('the page\'s renderer is not to be found');
+  if (worked.length === 0 || worked[0][1] < 5e7) throw new Error('the page\'s renderer is not to be found');
   await h.settle(page);
   return {page, pid: worked[0][0]};
 }
@@ -205,6 +208,9 @@ async function armRecorder(page) {
 }
 
 async function main() {
+  // Figures from a loaded machine are not the page's own; the load is printed beside them.
+  console.log(`load average ${require('os').loadavg().map((n) => n.toFixed(1)).join(' ')} on ` +
+    `${require('os').cpus().length} cores`);
   await h.withBrowser(async (browser, work) => {
     const {url, server} = await h.serve(work.webBuild);
     try {
