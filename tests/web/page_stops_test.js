@@ -1,7 +1,8 @@
 // How a run of the page can end besides the game's end: a missing picture file is a fatal
 // stop, shown in a box over the page with the file's name; the address asks for what the
 // command line would, and what this build cannot do (network play, headless runs) or a bad
-// value is refused as the command line refuses it, in the box.
+// value is refused as the command line refuses it, in the box; Alt+Enter and the button ask
+// for full screen; the game's keys are kept from the browser.
 'use strict';
 
 const fs = require('fs');
@@ -54,6 +55,28 @@ h.withBrowser(async (browser, needs) => {
     page = await h.openPage(browser, whole.url + '?version');
     const version = await boxText(page);
     h.check(version.status === 0 && /^snorvels \d+\.\d+\.\d+/.test(version.text), '?version tells it: ' + version.text);
+    await page.close();
+
+    // Alt+Enter and the button ask for full screen (headless chromium has none to give: the
+    // asking is recorded); Alt+Enter is no key of the game's, so the title stays.
+    page = await h.openPage(browser, whole.url + '?seed=3', (p) => p.evaluateOnNewDocument(() => {
+      window.fullScreenAsked = 0;
+      Element.prototype.requestFullscreen = function () {
+        window.fullScreenAsked += 1;
+        return Promise.resolve();
+      };
+    }));
+    await h.settle(page);
+    const title = await h.canvasColours(page);
+    await page.keyboard.down('AltLeft');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('AltLeft');
+    await h.settle(page);
+    h.check(await page.evaluate(() => window.fullScreenAsked) === 1, 'Alt+Enter asks for full screen');
+    h.check(h.pictureDifference(title, await h.canvasColours(page)) === '', 'Alt+Enter is no key of the game');
+    await page.click('#full-screen');
+    h.check(await page.evaluate(() => window.fullScreenAsked) === 2, 'the button asks for full screen');
+    h.check(await page.evaluate(() => document.activeElement.id !== 'full-screen'), 'the button leaves the keys to the game');
     await page.close();
 
     // ?mute goes with a game as --mute does. The game's keys are kept from the browser
