@@ -16,7 +16,9 @@ namespace {
 
 // ENet's own timers (resends, pings, the peer's timeout) need the thread now and then.
 constexpr int WaitMilliseconds = 250;
-constexpr double GoodbyeSeconds = 0.5;
+// Leaving waits this long at most for the host to acknowledge the goodbye, which over a
+// lossy link may take a few resends.
+constexpr double GoodbyeSeconds = 3;
 // A host whose places for newcomers are taken (strangers crowding its door) is asked again
 // after a pause, until the time to join is up.
 constexpr double FullHostPauseSeconds = 0.2;
@@ -283,13 +285,16 @@ void NetGuest::Inside::Run() {
   }
   // Leaving of our own accord: a goodbye, then the disconnect once it has gone out.
   if (stage == Stage::In) SendNumbered(Bye{});
-  enet_peer_disconnect_later(peer, 0);
+  enet_peer_disconnect_later(peer, LeavingOnPurpose);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(GoodbyeSeconds);
   ENetEvent event;
-  while (std::chrono::steady_clock::now() < end && enet_host_service(host, &event, 50) >= 0) {
+  bool acknowledged = false;
+  while (!acknowledged && std::chrono::steady_clock::now() < end && enet_host_service(host, &event, 20) >= 0) {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-    if (event.type == ENET_EVENT_TYPE_DISCONNECT) break;
+    acknowledged = event.type == ENET_EVENT_TYPE_DISCONNECT;
   }
+  // One last word that we leave, should everything before it have been lost.
+  if (!acknowledged) enet_peer_disconnect_now(peer, LeavingOnPurpose);
   if (spent) {
     End(SpentText, false);
   } else {

@@ -346,6 +346,8 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
       if (found != peers.end() && found->second.stage == Peer::Stage::Proving) {
         tries.Count(event.peer->address.host, RealSeconds());
       }
+      // A guest that says it leaves has left, though its goodbye never came.
+      if (found != peers.end() && event.data == LeavingOnPurpose) found->second.stage = Peer::Stage::Leaving;
       Gone(event.peer);
       peers.erase(event.peer);
       break;

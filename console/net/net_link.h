@@ -12,6 +12,10 @@
 
 namespace console::net {
 
+// What a peer that leaves on purpose gives its disconnect: a host that hears it knows the
+// guest has gone, even when its goodbye was lost on the way, and keeps no place for it.
+constexpr enet_uint32 LeavingOnPurpose = 1;
+
 // Starts ENet for the whole process (once); false when it cannot.
 bool StartEnet();
 
