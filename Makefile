@@ -92,10 +92,11 @@ web: web-deps pictures
 web-serve: web
 	node tools/serve_page.js $(WEB_OUTPUT) $(WEB_PORT)
 
-# The picture files alone, from the native build (configured without tests if new).
+# The picture files and the icons alone, from the native build (configured without tests
+# if new).
 pictures: play-deps
 	test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
-	cmake --build $(BUILD) --target picture_files -j $(JOBS)
+	cmake --build $(BUILD) --target picture_files install_files -j $(JOBS)
 
 # The page's tests drive chromium through puppeteer-core, from the npm registry at the
 # versions of package-lock.json; it never downloads a browser of its own.
