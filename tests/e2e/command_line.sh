@@ -23,7 +23,9 @@ for folder in "$work" "$work/lone/bin" "$work/lone/share/snorvels" "$work/lone/d
 done
 (cd "$work" && "$snorvels" --headless --script quit.txt); [ $? -eq 0 ] || fail "the picture files beside the binary serve from any folder"
 echo quit | "$snorvels" --headless --script - ; [ $? -eq 0 ] || fail "a script from standard input"
-echo quit | "$snorvels" --first-pad 1 --headless --script - ; [ $? -eq 0 ] || fail "--first-pad 1 is taken"
+for pad in 1 2; do
+  echo quit | "$snorvels" --first-pad $pad --headless --script - ; [ $? -eq 0 ] || fail "--first-pad $pad is taken"
+done
 for pad in 0 3 x ""; do
   "$snorvels" --first-pad $pad --headless --script "$work/quit.txt" 2>/dev/null; [ $? -eq 2 ] || fail "--first-pad '$pad' gives status 2"
 done

@@ -68,10 +68,10 @@ lone_snorvels() {
 }
 
 # Starts an X server of the test's own (Xvfb) and points DISPLAY at it; sets xvfb to its pid,
-# for the test to end it.
+# for the test to end it. Its screen is 1280 x 1024 unless a size WxH is given.
 start_xvfb() {
   exec 3> "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
   xvfb=$!
   exec 3>&-
   for _ in $(seq 1 $((patience * 20))); do
