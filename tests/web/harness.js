@@ -244,7 +244,14 @@ function nativeRun(args, folder) {
 // Runs one test body with a browser, closes it however the body ends.
 async function withBrowser(body, extraArgs) {
   const needs = requirements();
-  const browser = await launch(needs, extraArgs);
+  let browser;
+  try {
+    browser = await launch(needs, extraArgs);
+  } catch (error) {
+    // A user who is not root needs the kernel's user namespaces for chromium's sandbox.
+    if (/sandbox/i.test(String(error))) skip('chromium cannot start its sandbox here: ' + String(error).split('\n')[0]);
+    throw error;
+  }
   try {
     await body(browser, needs);
   } catch (error) {
