@@ -26,12 +26,15 @@
   const boxText = document.getElementById('box-text');
   const boxButton = document.getElementById('box-button');
 
-  // ---- the picture: whole steps of device pixels, centred, re-fitted on every resize ----
+  // ---- the picture: whole steps of device pixels, centred, re-fitted on every resize. In
+  // less room than one step it is shrunk to fit, for a picture cut off is worse than a
+  // blurred one. ----
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const barHeight = document.fullscreenElement ? 0 : bar.offsetHeight;
     const room = {width: window.innerWidth * ratio, height: (window.innerHeight - barHeight) * ratio};
-    const scale = Math.max(1, Math.floor(Math.min(room.width / Width, room.height / Height)));
+    const fits = Math.min(room.width / Width, room.height / Height);
+    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
     canvas.style.width = (Width * scale) / ratio + 'px';
     canvas.style.height = (Height * scale) / ratio + 'px';
     document.body.classList.toggle('full-screen', Boolean(document.fullscreenElement));

@@ -1,8 +1,8 @@
 // The page shows the window's pixels: for a fixed seed and the same keys, the canvas equals
 // the native headless program's shot at every screen of a whole duel (title, story, key
 // overview, options, the game, after moves, each strike, the winner's closing screen), the
-// canvas is shown in whole steps, and after the closing screen the page plays again
-// without a reload, from the title screen on.
+// canvas is shown in whole steps (shrunk in a page smaller than it), and after the closing
+// screen the page plays again without a reload, from the title screen on.
 'use strict';
 
 const h = require('./harness');
@@ -50,6 +50,13 @@ h.withBrowser(async (browser, needs) => {
     await page.setViewport({width: 1400, height: 1100});
     await h.waitFor(page, () => document.getElementById('screen').getBoundingClientRect().width === 1280,
       'the picture to fit the larger page at scale 2');
+    // Smaller than one step, it is shrunk to fit whole.
+    await page.setViewport({width: 480, height: 600});
+    await h.waitFor(page, () => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return box.width === 480 && box.height === 360 && box.bottom <= window.innerHeight;
+    }, 'the picture to shrink into a page narrower than it');
+    await page.setViewport({width: 800, height: 560});
 
     // A key ends the closing screen; the page says the game is over and plays again.
     await h.press(page, 'ENTER');
