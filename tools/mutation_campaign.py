@@ -14,7 +14,8 @@ Runs from any folder. The checkout itself is never changed: the copy and its bui
 --work (default: build-mutation/ beside the sources), kept between runs so a rerun only
 rebuilds what changed. The suite run for each mutant is every test but the install and
 packaging checks (they rebuild the whole program and test no behaviour a mutant here
-touches), stopping at the first failure, each test bounded by --test-timeout seconds. The
+touches): first the quick tests, then the whole-program runs, stopping at the first failure,
+each test bounded by --test-timeout seconds. The
 test that stopped the run is run once more alone on the mutant: a test that then passes
 failed for another cause (it is reported as flaky) and the suite is run again without it,
 so a flaky test cannot pass for a kill. Logs of each mutant's runs are kept in WORK/logs.
@@ -36,6 +37,9 @@ SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SKIPPED_TOP = ('.git', '.cache')
 # The packaging checks build the program again from scratch; they test the package.
 EXCLUDED_TESTS = '^install_|^tools_run_anywhere$'
+# The whole-program runs (end to end, the web page) take seconds each: they run once the
+# quick tests have passed, so a mutant the quick ones kill costs no wait for them.
+SLOW_TESTS = '^e2e_|^web_'
 
 
 @dataclass
@@ -309,6 +313,21 @@ def run(command, log, timeout):
             return 'timeout'
 
 
+def run_all(commands, log):
+    """Runs the commands one after the other into one log, until one fails; its status."""
+    with open(log, 'w'):
+        pass
+    for command in commands:
+        part = log + '.part'
+        status = run(command, part, 3600)
+        with open(log, 'a') as out, open(part, errors='replace') as f:
+            out.write(f.read())
+        os.remove(part)
+        if status != 0:
+            return status
+    return 0
+
+
 def failed_tests(log):
     """The tests that failed, in the order they ended: the first is the one that stopped the
     run; those after it may only have been cut short by the stop."""
@@ -328,11 +347,12 @@ def exact(name):
 def suite_verdict(suite, alone, log_stem, flaky):
     """Runs the suite on the mutant: ('killed', the test) or ('survived', ''). A test that
     fails is run once more alone; when it passes then, it failed for another reason than the
-    mutant (a flaky test, noted in `flaky`), and the suite runs again without it."""
-    skipped = []
+    mutant (a flaky test, noted in `flaky`), and the suite runs again without it. Tests found
+    flaky before are left out from the start."""
+    skipped = list(flaky)
     for attempt in range(3):
         log = f'{log_stem}.{attempt}.log' if attempt else f'{log_stem}.log'
-        if run(suite(skipped), log, 3600) == 0:
+        if run_all(suite(skipped), log) == 0:
             return 'survived', ''
         first = (failed_tests(log) or ['?'])[0]
         if first == '?':
@@ -370,7 +390,7 @@ def main():
     copy, build = os.path.join(work, 'src'), os.path.join(work, 'build')
     os.makedirs(work, exist_ok=True)
     sync_copy(source, copy)
-    build_log, test_log = os.path.join(work, 'build.log'), os.path.join(work, 'test.log')
+    build_log = os.path.join(work, 'build.log')
     logs = os.path.join(work, 'logs')
     os.makedirs(logs, exist_ok=True)
     configure = ['cmake', '-S', copy, '-B', build, '-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DBUILD_TESTING=ON',
@@ -380,9 +400,12 @@ def main():
              '--output-on-failure']
 
     def suite(skipped=()):
-        command = ctest + ['--stop-on-failure'] + (['-R', args.tests] if args.tests else [])
-        excluded = ([] if args.tests else [EXCLUDED_TESTS]) + [exact(t) for t in skipped]
-        return command + (['-E', '|'.join(excluded)] if excluded else [])
+        """The suite as a list of ctest runs, each stopping at its first failure."""
+        skip = [exact(t) for t in skipped]
+        if args.tests:
+            return [ctest + ['--stop-on-failure', '-R', args.tests] + (['-E', '|'.join(skip)] if skip else [])]
+        return [ctest + ['--stop-on-failure', '-E', '|'.join([EXCLUDED_TESTS, SLOW_TESTS] + skip)],
+                ctest + ['--stop-on-failure', '-R', SLOW_TESTS, '-E', '|'.join([EXCLUDED_TESTS] + skip)]]
 
     def alone(name):
         return ctest + ['-R', exact(name)]
@@ -390,11 +413,14 @@ def main():
     if run(configure, build_log, 600) != 0 or run(make, build_log, 3600) != 0:
         sys.exit(f'the unchanged sources do not build: see {build_log}')
     print('the unchanged sources: running the suite ...', flush=True)
-    if run(suite(), test_log, 3600) != 0:
-        sys.exit(f'the suite fails on the unchanged sources ({failed_tests(test_log)}): see {test_log}')
+    flaky = []  # tests that failed once and passed when run again alone on the same code
+    outcome, first = suite_verdict(suite, alone, os.path.join(logs, 'unchanged'), flaky)
+    if outcome != 'survived':
+        sys.exit(f'the suite fails on the unchanged sources ({first}): see {logs}/unchanged*.log')
+    if flaky:
+        print('flaky on the unchanged sources, left out: ' + ', '.join(flaky), flush=True)
 
     results = []
-    flaky = []  # tests that failed once on a mutant and passed alone on it
     for number, m in enumerate(mutants, 1):
         path = os.path.join(copy, m.path)
         with open(path, encoding='utf-8') as f:
