@@ -1,7 +1,8 @@
 # The window shows exactly the frames a headless run of the same keys shoots: the title, the
 # screens after it and the game, in whole-screen changes and in small ones (a step, the
-# inventory's frame), at scale 1 and, after the window is made larger, at scale 2 centred
-# between black bars. Without Xvfb the test reports itself skipped.
+# inventory's frame), at scale 1 and, after the window is made larger and then full screen
+# (Alt+Enter), at scale 2 centred between black bars. Without Xvfb the test reports itself
+# skipped.
 source "$(dirname "$0")/common.bash"
 
 if ! command -v Xvfb > /dev/null; then
@@ -50,6 +51,9 @@ done
 python3 "$check" resize 1280 1000
 python3 "$check" - "$work/step-$((${#steps[@]} - 1)).png" 2 0 20 || fail "the window made larger"
 python3 "$check" d "$work/resized-step.png" 2 0 20 || fail "a step in the larger window"
+# Full screen on the 1280 x 1024 display: twice over again, with 32 rows of black above and below.
+python3 "$(dirname "$0")/x_window.py" alt-enter 1
+python3 "$check" - "$work/resized-step.png" 2 0 32 || fail "the window in full screen"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
