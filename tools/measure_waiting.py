@@ -18,7 +18,7 @@ presses as a player would:
     random draws follow the keys alone, so the window plays the same game. Every step under
     water costs a life and sounds at once: the time from a walk key, pressed after a silence,
     to the first sound the sink plays (its monitor recorded with parec, every piece time-
-    stamped as it comes) is "key to sound", the median of up to 8 keys. With the first
+    stamped as it comes) is "key to sound", up to 8 keys a seed. With the first
     seed, the time from a key press to changed pixels is measured too (XGetImage polling,
     median of 26);
  2. straight into the game with the default steps (the Roamers and Tips moving): the idle
@@ -42,6 +42,7 @@ import hashlib
 import json
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -417,6 +418,8 @@ def main():
                         help="game: leave out the screens before the game")
     parser.add_argument("--no-latency", action="store_true")
     args = parser.parse_args()
+    # Ended by a signal, it still stops what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     snorvels = os.path.abspath(args.snorvels)
     folder = os.path.dirname(snorvels)
     seeds = [int(s) for s in args.seeds.split(",")]
@@ -501,8 +504,9 @@ def main():
                             heard_times.append(1000 * (heard - pressed))
                     if pulse:
                         pulse.stop_recording()
+                    for ms in heard_times:
+                        results.time(seed, "key to sound", ms)
                     if heard_times:
-                        results.time(seed, "key to sound", statistics.median(heard_times))
                         print(f"seed {seed:<6} {'key to sound':<20} median {statistics.median(heard_times):.1f} ms, "
                               f"largest {max(heard_times):.1f} ms over {len(heard_times)} presses", flush=True)
                     display.keys(walk[steps - 1])
