@@ -1,6 +1,6 @@
 // Network play's figures: the bytes of the first whole frame a peer gets of the game screen,
 // the bytes a second of play sends (the frames a host sends at most once a display refresh,
-// as messages), and the time from a guest's key to the guest's changed pixels over the
+// as messages of one stream), and the time from a guest's key to the guest's changed pixels over the
 // loopback address. Run from the build folder, where the picture files are.
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,9 @@ void PlayedMinute(benchmark::State& state) {
     BenchConsole console;
     StartBuiltInGame();
     Screen sent = ScreenNow();
+    // As a host sends them to one peer: a stream begun with the whole screen.
+    console::net::FrameStream stream;
+    stream.Whole(sent, 0);
     bytes = frames = 0;
     double nextFrame = console::ClockSeconds() + RefreshSeconds, nextStep = console::ClockSeconds() + 0.25;
     bool east = true;
@@ -69,7 +72,7 @@ void PlayedMinute(benchmark::State& state) {
       if (console::ClockSeconds() < nextFrame) continue;
       nextFrame += RefreshSeconds;
       const Screen now = ScreenNow();
-      const console::net::Frame frame = console::net::FrameBetween(sent, now, console::ClockSeconds());
+      const console::net::Frame frame = stream.Between(sent, now, console::ClockSeconds());
       if (frame.regions.empty()) continue;
       bytes += console::net::Encode(frame, 0).size();
       ++frames;

@@ -22,8 +22,9 @@ constexpr double GoodbyeSeconds = 3;
 // A host whose places for newcomers are taken (strangers crowding its door) is asked again
 // after a pause, until the time to join is up.
 constexpr double FullHostPauseSeconds = 0.2;
-// ENet acknowledges our pings twice a second; this long without one, the host is silent.
-constexpr enet_uint32 SilenceMilliseconds = 2000;
+// ENet acknowledges our pings (PingMilliseconds apart); this long without any word, the host
+// is silent.
+constexpr enet_uint32 SilenceMilliseconds = 2 * PingMilliseconds;
 // Between two tries to join again, so a host that refuses at once is not asked in a spin.
 constexpr double RetryPauseSeconds = 0.5;
 
@@ -90,6 +91,7 @@ struct NetGuest::Inside {
   std::uint32_t nextOut = 0;
   bool haveWhole = false;
   Screen building = Screen(MirrorWidth * MirrorHeight, 0);
+  FrameUnstream frames;  // begins anew with each whole frame
 
   // Shared with the program's thread.
   std::mutex mutex;
@@ -307,6 +309,7 @@ bool NetGuest::Inside::Connect() {
   if (peer == nullptr) return false;
   // A lost host is noticed within seconds; joining again does the rest.
   enet_peer_timeout(peer, 0, 2000, 5000);
+  enet_peer_ping_interval(peer, PingMilliseconds);
   stage = Stage::Connecting;
   return true;
 }
@@ -472,7 +475,7 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
       End("the host sent a part of its screen before the whole; leaving", true);
       return;
     }
-    if (!ApplyFrame(*frame, building)) {
+    if (!frames.Apply(*frame, building)) {
       End("the host sent a screen that does not unpack; leaving", true);
       return;
     }

@@ -111,6 +111,8 @@ struct Peer {
   double since = 0;   // its connect request came
   double leftAt = 0;  // Leaving since
   std::string address;
+  // The screen as this peer's frames carry it, from its whole frame on.
+  std::unique_ptr<FrameStream> frames = std::make_unique<FrameStream>();
 };
 
 // A connect request ENet has taken and whose handshake is not through, as first seen.
@@ -370,6 +372,7 @@ void NetHost::Inside::Connected(ENetPeer* peer) {
   connecting.erase(peer);
   // A host that vanishes is noticed within seconds, not ENet's half minute.
   enet_peer_timeout(peer, 0, 2000, 5000);
+  enet_peer_ping_interval(peer, PingMilliseconds);
   if (crowded || wrongCodes.Full(from, now) || tries.Full(from, now)) {
     Tell("refused " + state.address + ": " + RefusalText(Refusal::TooManyTries));
     Refuse(peer, state, Refusal::TooManyTries);
@@ -549,7 +552,7 @@ void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
 }
 
 void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
-  Send(peer, state, WholeFrame(sent, sentClock));
+  Send(peer, state, state.frames->Whole(sent, sentClock));
   if (role == Role::Guest) {
     state.stage = Peer::Stage::Guest;
     guest = peer;
@@ -692,7 +695,13 @@ void NetHost::Inside::SendOffers() {
         // Every screen offered meanwhile is in the latest one, which goes once.
         if (screenSent) break;
         screenSent = true;
-        if (Frame frame = FrameBetween(sent, current, clock); !frame.regions.empty()) SendToAll(frame);
+        // Each peer's frames are one stream of their own, packed against all it was sent.
+        for (auto& [peer, state] : peers) {
+          if (state.stage != Peer::Stage::Guest && state.stage != Peer::Stage::Watcher) continue;
+          if (Frame frame = state.frames->Between(sent, current, clock); !frame.regions.empty()) {
+            Send(peer, state, frame);
+          }
+        }
         sent = current;
         sentClock = clock;
         break;

@@ -16,6 +16,10 @@ namespace console::net {
 // guest has gone, even when its goodbye was lost on the way, and keeps no place for it.
 constexpr enet_uint32 LeavingOnPurpose = 1;
 
+// How often each side pings the other while nothing else goes: an idle game's traffic is
+// mostly these pings and their acknowledgements, and a lost link still shows within seconds.
+constexpr enet_uint32 PingMilliseconds = 2000;
+
 // Starts ENet for the whole process (once); false when it cannot.
 bool StartEnet();
 

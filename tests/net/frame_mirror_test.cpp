@@ -35,7 +35,8 @@ TEST(FrameMirror, OnlyTheChangedTilesTravelAndTheyRebuildTheScreen) {
   } cases[] = {
       {"one pixel", 17, 33, 17, 33, {{16, 32, 16, 16}}},
       {"across two tiles", 30, 0, 33, 0, {{16, 0, 32, 16}}},
-      {"down two tile rows", 0, 15, 0, 16, {{0, 0, 16, 16}, {0, 16, 16, 16}}},
+      {"down two tile rows", 0, 15, 0, 16, {{0, 0, 16, 32}}},
+      {"a box of four tiles", 20, 20, 40, 40, {{16, 16, 32, 32}}},
       {"the last pixel", 639, 479, 639, 479, {{624, 464, 16, 16}}},
   };
   for (const Case& c : cases) {
@@ -86,4 +87,57 @@ TEST(FrameMirror, PixelsThatDoNotFitTheirRegionsLeaveTheScreenAlone) {
     EXPECT_FALSE(ApplyFrame(*bad, screen));
     EXPECT_EQ(screen, before);
   }
+}
+
+// A figure of noise that no single frame can pack small, so only a stream that remembers it
+// packs it small when it comes back.
+void Figure(Screen& screen, int left, int top, unsigned seed) {
+  for (int y = top; y < top + 32; ++y) {
+    for (int x = left; x < left + 32; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      screen[static_cast<std::size_t>(y) * MirrorWidth + x] = static_cast<std::uint8_t>(seed >> 28);
+    }
+  }
+}
+
+TEST(FrameStream, FramesOfOneStreamRebuildEveryScreenAndWhatCameBackCostsLittle) {
+  FrameStream stream;
+  FrameUnstream peer;
+  Screen sent = Blank(1), seen = Blank(7);
+  ASSERT_TRUE(peer.Apply(stream.Whole(sent, 0), seen));
+  EXPECT_EQ(seen, sent);
+  // The figure walks east and back, as a player walks a room and back.
+  std::vector<std::size_t> sizes;
+  for (const int left : {64, 96, 64, 96, 64}) {
+    Screen next = Blank(1);
+    Figure(next, left, 64, 5);
+    const Frame frame = stream.Between(sent, next, 1);
+    sizes.push_back(frame.packed.size());
+    ASSERT_TRUE(peer.Apply(frame, seen)) << "at " << left;
+    EXPECT_EQ(seen, next) << "at " << left;
+    sent = next;
+  }
+  const std::size_t alone = FrameBetween(Blank(1), sent, 0).packed.size();
+  EXPECT_LT(sizes.back() * 4, alone) << "a figure the peer has seen travels as a few bytes, not as itself";
+  EXPECT_GE(sizes.front() * 2, alone) << "the first time it travels as itself";
+
+  // A stream begins with its whole frame: the peer takes nothing else first, and a new
+  // whole frame begins a new stream, on either side.
+  FrameUnstream fresh;
+  Screen other = Blank();
+  Screen changed = sent;
+  Paint(changed, 0, 0, 3, 3, 12);
+  EXPECT_FALSE(fresh.Apply(stream.Between(sent, changed, 2), other));
+  EXPECT_EQ(other, Blank()) << "a refused frame changes nothing";
+  ASSERT_TRUE(fresh.Apply(stream.Whole(changed, 3), other));
+  EXPECT_EQ(other, changed);
+}
+
+TEST(FrameStream, APeerTakesFramesPackedOnTheirOwnToo) {
+  FrameUnstream peer;
+  Screen seen = Blank(), after = Blank(2);
+  Paint(after, 10, 10, 40, 40, 9);
+  ASSERT_TRUE(peer.Apply(WholeFrame(Blank(2), 0), seen));
+  ASSERT_TRUE(peer.Apply(FrameBetween(Blank(2), after, 1), seen));
+  EXPECT_EQ(seen, after);
 }

@@ -142,8 +142,11 @@ const Case Cases[] = {
     {"packed pixels that unpack to far more than the regions hold",
      [](std::uint32_t sequence) { return FrameOf({{0, 0, 16, 16}}, Packed(64 << 20, true), sequence); },
      "does not unpack"},
-    {"packed pixels that do not tell how much they unpack to",
-     [](std::uint32_t sequence) { return FrameOf({{0, 0, 16, 16}}, Packed(16 * 16 / 2, false), sequence); },
+    {"packed pixels, not telling how much they unpack to, that fall short of the regions",
+     [](std::uint32_t sequence) { return FrameOf({{0, 0, 16, 16}}, Packed(16 * 16 / 2 - 1, false), sequence); },
+     "does not unpack"},
+    {"packed pixels, not telling how much they unpack to, that go past the regions",
+     [](std::uint32_t sequence) { return FrameOf({{0, 0, 16, 16}}, Packed(64 << 20, false), sequence); },
      "does not unpack"},
 };
 
