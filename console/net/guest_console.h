@@ -32,8 +32,9 @@ struct GuestSettings {
   std::string toneLogPath;         // headless: one line per tone, HOSTCLOCK FREQUENCY TICKS
 };
 
-// How long joining may take, proving the code included.
-constexpr double JoinSeconds = 10;
+// How long joining may take, proving the code included: over a poor link (a fifth of the
+// packets lost, a long round trip) a try can take seconds, and the next goes on from there.
+constexpr double JoinSeconds = 20;
 
 // The lines a guest's or watcher's script may hold; false with the message naming the line.
 bool CheckGuestLine(const ScriptLine& line, net::Role role, std::string& error);

@@ -102,6 +102,7 @@ struct NetGuest::Inside {
   bool admitted = false;
   bool leave = false;
   bool full = false;  // refused for want of a place: worth asking again
+  bool unanswered = false;  // the connection was never made or went before we were in: worth asking again
   bool spent = false;  // the session has no number left but its goodbye's
 
   // One try at getting in; true once admitted, false once refused or out of time.
@@ -173,7 +174,9 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
     {
       const std::lock_guard<std::mutex> lock(in.mutex);
       error = in.pending.ended ? in.pending.why : "no answer from " + host + ":" + std::to_string(port);
-      again = in.full && left > FullHostPauseSeconds;
+      // A host that is full, or whose answer was lost on a poor link, is asked again.
+      const double remaining = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+      again = (in.full || in.unanswered) && remaining > FullHostPauseSeconds;
     }
     Leave();
     if (!again) return false;
@@ -190,7 +193,7 @@ bool NetGuest::Inside::Attempt(const ENetAddress& to, double seconds) {
     const std::lock_guard<std::mutex> lock(mutex);
     pending = GuestNews{};
     outbox.clear();
-    admitted = leave = full = false;
+    admitted = leave = full = unanswered = false;
   }
   address = to;
   if (!Connect()) {
@@ -366,8 +369,16 @@ void NetGuest::Inside::Handle(const ENetEvent& event) {
       if (stage == Stage::In || lostSince >= 0) {
         Lost();
       } else if (stage == Stage::Connecting) {
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          unanswered = true;
+        }
         End("no answer from " + hostText + " (is the host running there, and can its port be reached?)", true);
       } else {
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          unanswered = true;
+        }
         End("the host closed the connection before letting us in", true);
       }
       break;
@@ -429,7 +440,8 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     return;
   }
   if (const Refused* refused = std::get_if<Refused>(&message)) {
-    if (refused->reason == Refusal::HostFull) {
+    // A full door, or a proof that took too long over a slow link, is worth another try.
+    if (refused->reason == Refusal::HostFull || refused->reason == Refusal::TooSlow) {
       const std::lock_guard<std::mutex> lock(mutex);
       full = true;
     }
