@@ -27,6 +27,9 @@ constexpr double FullHostPauseSeconds = 0.2;
 constexpr enet_uint32 SilenceMilliseconds = 2 * PingMilliseconds;
 // Between two tries to join again, so a host that refuses at once is not asked in a spin.
 constexpr double RetryPauseSeconds = 0.5;
+// A try at joining again that has no answer in this time is dropped for a fresh one: ENet
+// asks ever more rarely within one try, and a link that is back should be found at once.
+constexpr double RejoinTrySeconds = 1;
 
 double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -72,6 +75,7 @@ struct NetGuest::Inside {
   std::uint64_t visit = DrawVisit();
   double lostSince = -1;  // when the connection was lost; below 0 while it stands
   double nextTry = 0;
+  double tryingSince = 0;  // the present try at joining again began
   bool silent = false;
   std::uint32_t nextLineNumber = 1;
   std::deque<Line> openLines;  // sent and not yet done, to send again after a rejoin
@@ -278,7 +282,16 @@ void NetGuest::Inside::Run() {
       if (stage == Stage::In) Send(message);
     }
     if (leaving || spent || stage == Stage::Over) break;
-    if (peer == nullptr && RealSeconds() >= nextTry && !Connect()) End("the network would not start", true);
+    if (lostSince >= 0 && peer != nullptr && stage == Stage::Connecting && RealSeconds() > tryingSince + RejoinTrySeconds) {
+      enet_peer_reset(peer);
+      Lost();
+      if (stage == Stage::Over) break;
+      nextTry = RealSeconds();
+    }
+    if (peer == nullptr && RealSeconds() >= nextTry) {
+      tryingSince = RealSeconds();
+      if (!Connect()) End("the network would not start", true);
+    }
     CheckSilence();
     enet_host_flush(host);
     wake.Sleep(host->socket, MillisecondsToNextResend(host, WaitMilliseconds));
@@ -335,12 +348,11 @@ void NetGuest::Inside::Lost() {
         true);
     return;
   }
+  // A new session: its own numbers, challenges and key.
   stage = Stage::Connecting;
-  sealed = false;
   nextIn = nextOut = 0;
-  challenge = Nonce{};
-  haveWhole = false;
-  silent = false;
+  challenge = hostChallenge = Nonce{};
+  sealed = haveWhole = spent = silent = false;
   nextTry = now + RetryPauseSeconds;
 }
 
