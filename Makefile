@@ -48,6 +48,7 @@ TEST_PACKAGES := \
   nftables \
   miniupnpd \
   vde2 \
+  x11vnc \
   chromium
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
