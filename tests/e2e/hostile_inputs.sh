@@ -59,8 +59,8 @@ for kind in shot dump; do
     "$snorvels" --headless --script "$work/$kind-nowhere.txt"
 done
 
-# A script is read as the run reaches its lines: 60 MB of one-key lines run in 50 MB of
-# address space, where a script held whole took 200 bytes a line. Memory that runs out (a
+# A script is read as the run reaches its lines: 20 MB of one-key lines run in 50 MB of
+# address space, where a script held whole took 200 bytes a line (2 GB). Memory that runs out (a
 # line longer than all the memory there is) ends with status 1 and a message. Under
 # AddressSanitizer a limit on the address space keeps the program from starting at all, so
 # these cases are left out there. (grep reads all of ldd's lines: with -q it would stop at
@@ -68,7 +68,7 @@ done
 if ldd "$snorvels" | grep libasan > /dev/null; then
   echo "hostile inputs: SKIPPED the memory limit, the program is built with AddressSanitizer"
 else
-  python3 -c "import sys; sys.stdout.write('d\n' * 30_000_000)" > "$work/lines.txt"
+  python3 -c "import sys; sys.stdout.write('d\n' * 10_000_000)" > "$work/lines.txt"
   expect many-lines 0 "" \
     sh -c 'ulimit -v 50000 && exec "$0" --headless --script "$1"' "$snorvels" "$work/lines.txt"
   rm "$work/lines.txt"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs `make test` again and again with busy processes loading every core they get, to find
+# the tests that a loaded machine breaks. Prints each run's result and time, then the tally.
+#   bash tools/repeat_under_load.sh [RUNS] [BURNERS] [JOBS]
+# Runs from any folder; the runs build and test the checkout this script lies in.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-20}
+burners=${2:-8}
+jobs=${3:-8}
+work=$(mktemp -d "${TMPDIR:-/tmp}/under-load.XXXXXX")
+load=()
+cleanup() {
+  for burner in "${load[@]}"; do kill "$burner" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 1 "$burners"); do
+  sh -c 'while :; do :; done' &
+  load+=($!)
+done
+passed=0
+for run in $(seq 1 "$runs"); do
+  start=$(date +%s)
+  if make -C "$here" test JOBS="$jobs" > "$work/run.log" 2>&1; then
+    passed=$((passed + 1))
+    echo "run $run: passed in $(( $(date +%s) - start )) s ($(grep -o '[0-9]* tests passed, [0-9]* tests failed out of [0-9]*' "$work/run.log" | tail -1))"
+  else
+    echo "run $run: FAILED in $(( $(date +%s) - start )) s:"
+    grep -E '^\s*[0-9]+ - |FAIL' "$work/run.log" | head -20
+    cp "$work/run.log" "${TMPDIR:-/tmp}/under-load-failed-run-$run.log"
+    echo "  (the whole output: ${TMPDIR:-/tmp}/under-load-failed-run-$run.log)"
+  fi
+done
+echo "$passed of $runs runs of make test passed with $burners busy processes beside them"
+[ "$passed" -eq "$runs" ]
