@@ -1,5 +1,6 @@
-# A close is never lost: fresh windows on a loaded machine each get one close request, at
-# the moment the window appears or once the title is shown, and each run ends with status 0.
+# A close or a key is never lost: fresh windows on a loaded machine each get one close
+# request, at the moment the window appears or once the title is shown, or the keys to the
+# options' Esc the moment it is shown, and each run ends with status 0.
 # Without Xvfb the test reports itself skipped.
 source "$(dirname "$0")/common.bash"
 
