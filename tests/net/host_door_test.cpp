@@ -240,7 +240,9 @@ TEST(HostDoor, AFloodFromManyAddressesKeepsAGuestOutForSecondsAtMost) {
   }
   stop = true;
   flood.join();
-  EXPECT_GT(opened, 1000) << "the flood went on all the while";
+  // The premise: every stranger's address asked for all the places it may hold while the
+  // guests joined (how many more it opened after refusals depends on the machine's speed).
+  EXPECT_GE(opened, 249 * UnprovedPerAddress) << "the flood asked for every place it may hold";
   std::cout << opened << " connections opened by the strangers\n";
 }
 
