@@ -103,9 +103,11 @@ table inet lab_meter {
 }
 NFT
     counted() { for c in game_in game_out vnc_in vnc_out; do lab_run guest nft list counter inet lab_meter $c | sed -n 's/.*bytes \([0-9]*\).*/\1/p'; done; }
-    lab_run guest python3 "$here/rfb_count.py" "${lab_ip[host]}" 5900 $((2 * seconds + 10)) > "$lab_dir/rfb.out" 2>&1 &
+    lab_run guest python3 "$here/rfb_count.py" "${lab_ip[host]}" 5900 $((2 * seconds + 5)) > "$lab_dir/rfb.out" 2>&1 &
+    local viewer=$!
     lab_run guest "$build/net_probe" keys "${lab_ip[host]}" "$port" "$code" $((seconds + 3)) "$seconds" 4 \
       > "$lab_dir/probe.out" 2>&1 &
+    local guest=$!
     sleep 3
     echo "bytes a second on the guest's link, 40 ms round trip (game | lossless VNC):"
     for phase in idle walking; do
@@ -134,8 +136,8 @@ print(f"  {phase:8} host to guest {game_in:6.0f} | {vnc_in:6.0f} (ratio {game_in
       f" guest to host {game_out:5.0f} | {vnc_out:5.0f} (ratio {game_out / vnc_out:.2f})")
 PY
     done
-    wait
-    echo "  ($(tr '\n' ' ' < "$lab_dir/probe.out")the guest; $(tr '\n' ' ' < "$lab_dir/rfb.out")the viewer)"
+    wait "$viewer" "$guest"
+    echo "  (the guest: $(tr '\n' ' ' < "$lab_dir/probe.out"); the viewer: $(tr '\n' ' ' < "$lab_dir/rfb.out"))"
   )
 }
 

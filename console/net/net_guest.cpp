@@ -487,6 +487,9 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     }
     // In; we count as joined once the whole screen is here, which comes next, sealed.
     stage = Stage::In;
+    // In: a poor link's run of losses no longer ends the connection (trying to get in, a
+    // try without an answer is given up sooner, and the next one made).
+    enet_peer_timeout(peer, 0, GiveUpMinimumMilliseconds, GiveUpMilliseconds);
     session = SessionKeyOf(key, hostChallenge, challenge);
     sealed = true;
     // Back after a lost connection: the lines not yet done go again; the host runs only

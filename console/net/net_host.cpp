@@ -552,6 +552,8 @@ void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
 }
 
 void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
+  // Let in: a poor link's run of losses no longer ends the connection.
+  enet_peer_timeout(peer, 0, GiveUpMinimumMilliseconds, GiveUpMilliseconds);
   Send(peer, state, state.frames->Whole(sent, sentClock));
   if (role == Role::Guest) {
     state.stage = Peer::Stage::Guest;

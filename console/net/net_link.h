@@ -20,6 +20,12 @@ constexpr enet_uint32 LeavingOnPurpose = 1;
 // mostly these pings and their acknowledgements, and a lost link still shows within seconds.
 constexpr enet_uint32 PingMilliseconds = 2000;
 
+// How long a connection goes without an acknowledgement before ENet gives it up: long
+// enough that a fifth of the packets lost for a while does not end a game, short enough
+// that a guest whose link is gone soon joins again.
+constexpr enet_uint32 GiveUpMinimumMilliseconds = 8000;
+constexpr enet_uint32 GiveUpMilliseconds = 12000;
+
 // Starts ENet for the whole process (once); false when it cannot.
 bool StartEnet();
 

@@ -1,5 +1,5 @@
-# Shared by the outage tests: the guest's link goes dead for $outage seconds in the middle of
-# its script. Both sides notice and say so; the guest joins again by itself once the link is
+# Shared by the outage tests: the guest's link goes dead for $outage seconds (and until both
+# sides have given the connection up) in the middle of its script. Both sides notice and say so; the guest joins again by itself once the link is
 # back, goes on with the line that had not finished, and the host, which kept player 2's
 # place, runs each of the guest's lines exactly once.
 source "$(dirname "$0")/network.bash"
@@ -20,9 +20,9 @@ guest=$peer_pid
 await_file "$work/before.png"
 lab_cut guest
 sleep "$outage"
-grep -q "the connection to the host was lost; joining again" "$work/guest.err" ||
-  fail "the guest says the connection was lost and what it does: $(cat "$work/guest.err")"
-grep -q "lost the connection to the guest" "$work/host.err" || fail "the host says it lost the guest: $(cat "$work/host.err")"
+# The link stays cut until both sides have given it up (ENet waits some seconds first).
+await_line "$work/guest.err" "the connection to the host was lost; joining again"
+await_line "$work/host.err" "lost the connection to the guest"
 lab_mend guest
 await_end "$guest" "the guest after a $outage s outage"
 [ "$status" -eq 0 ] || fail "the guest rides out $outage s and ends with status 0, not $status: $(cat "$work/guest.err")"
