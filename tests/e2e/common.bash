@@ -81,3 +81,24 @@ start_xvfb() {
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=:$(cat "$work/display")
 }
+
+# For a test of the window: reports the test NAME skipped where one of the TOOLs (Xvfb
+# first) is missing, and otherwise makes the X server end with the test, after any run a
+# failed check left open.
+#   needs_x_display NAME TOOL...
+needs_x_display() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" > /dev/null; then
+      echo "$name: SKIPPED, $tool is not installed (apt-get install xvfb xdotool)"
+      exit "$skipped"
+    fi
+  done
+  xvfb=
+  trap end_window_leftovers EXIT
+}
+end_window_leftovers() {
+  end_leftovers
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+}

@@ -4,16 +4,7 @@
 # Without Xvfb the test reports itself skipped.
 source "$(dirname "$0")/common.bash"
 
-if ! command -v Xvfb > /dev/null; then
-  echo "window closes: SKIPPED, Xvfb is not installed (apt-get install xvfb)"
-  exit "$skipped"
-fi
-xvfb=
-end_window_leftovers() {
-  end_leftovers
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-}
-trap end_window_leftovers EXIT
+needs_x_display "window closes" Xvfb
 start_xvfb
 
 # Four busy processes stretch the start-up the way a loaded machine does.

@@ -3,16 +3,7 @@
 # Without Xvfb the test reports itself skipped.
 source "$(dirname "$0")/common.bash"
 
-if ! command -v Xvfb > /dev/null; then
-  echo "window cover: SKIPPED, Xvfb is not installed (apt-get install xvfb)"
-  exit "$skipped"
-fi
-xvfb=
-end_window_leftovers() {
-  end_leftovers
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-}
-trap end_window_leftovers EXIT
+needs_x_display "window cover" Xvfb
 start_xvfb
 
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute --scale 1 > "$work/window.out" 2>&1 &

@@ -7,18 +7,7 @@
 source "$(dirname "$0")/common.bash"
 set -m
 
-if ! command -v Xvfb > /dev/null; then
-  echo "window ends: SKIPPED, Xvfb is not installed (apt-get install xvfb)"
-  exit "$skipped"
-fi
-
-# The X server ends with the test, after any run left open by a failed check.
-xvfb=
-end_window_leftovers() {
-  end_leftovers
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-}
-trap end_window_leftovers EXIT
+needs_x_display "window ends" Xvfb
 
 window_checks() {
   start_xvfb

@@ -5,16 +5,7 @@
 # skipped.
 source "$(dirname "$0")/common.bash"
 
-if ! command -v Xvfb > /dev/null; then
-  echo "window pixels: SKIPPED, Xvfb is not installed (apt-get install xvfb)"
-  exit "$skipped"
-fi
-xvfb=
-end_window_leftovers() {
-  end_leftovers
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-}
-trap end_window_leftovers EXIT
+needs_x_display "window pixels" Xvfb
 start_xvfb
 check=$(dirname "$0")/window_pixels.py
 

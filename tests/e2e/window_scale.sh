@@ -4,18 +4,7 @@
 # skipped.
 source "$(dirname "$0")/common.bash"
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "window scale: SKIPPED, $tool is not installed (apt-get install xvfb xdotool)"
-    exit "$skipped"
-  fi
-done
-xvfb=
-end_window_leftovers() {
-  end_leftovers
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-}
-trap end_window_leftovers EXIT
+needs_x_display "window scale" Xvfb xdotool
 start_xvfb 2560x2048
 window_py=$(dirname "$0")/x_window.py
 
