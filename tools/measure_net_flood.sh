@@ -42,7 +42,7 @@ largest_rss_while() {
 start_host() {
   # A headless host that serves guest after guest: each comes, runs no line, and leaves.
   for _ in $(seq 1 400); do echo serve; done > "$work/host.txt"
-  (cd "$build" && exec ./snorvels --headless --script "$work/host.txt" --host 0 > "$work/host.out" 2> "$work/host.err") &
+  (cd "$build" && exec ./snorvels --headless --script "$work/host.txt" --host 0 --no-router > "$work/host.out" 2> "$work/host.err") &
   host=$!
   port=
   for _ in $(seq 1 400); do
