@@ -113,8 +113,7 @@ int OpenForReading(const std::string& path, FileFault& fault) {
   return descriptor;
 }
 
-bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, bool& more, FileFault& fault) {
-  struct stat status {};
+bool StatReadableDescriptor(int descriptor, struct stat& status, FileFault& fault) {
   if (fstat(descriptor, &status) != 0) {
     fault = FileFault{false, false, ReasonFor(errno, false)};
     return false;
@@ -123,6 +122,12 @@ bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, 
     fault = FileFault{false, false, "is a folder"};
     return false;
   }
+  return true;
+}
+
+bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, bool& more, FileFault& fault) {
+  struct stat status {};
+  if (!StatReadableDescriptor(descriptor, status, fault)) return false;
   if (!ReadAll(descriptor, limit, bytes, more)) {
     fault = FileFault{false, false, ReasonFor(errno, false)};
     return false;

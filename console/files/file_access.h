@@ -5,6 +5,8 @@
 // Reasons read on after the file's name: "PLAATJES.ZV in /data " + "is a folder".
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -34,6 +36,9 @@ bool ReadFileBytes(const std::string& path, std::size_t limit, ReadableKind kind
 // with the fault (missing, a folder, a FIFO, a device, a link that loops, a folder on the
 // way that may not be searched).
 bool IsPlainFile(const std::string& path, FileFault& fault);
+// What an already open descriptor is, in `status`; false with the fault when the system does
+// not tell or it is a folder, which cannot be read as a stream of bytes.
+bool StatReadableDescriptor(int descriptor, struct stat& status, FileFault& fault);
 // The same for an already open descriptor (standard input); only a folder is refused.
 bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, bool& more, FileFault& fault);
 // Opens the file for reading, waiting for a writer if it is a FIFO: the descriptor, or -1

@@ -58,14 +58,7 @@ bool LineFile::Start(int descriptor, bool owned, std::size_t limit, FileFault& f
   limit_ = limit;
   buffer_.resize(ReadChunk);
   struct stat status {};
-  if (fstat(descriptor, &status) != 0) {
-    fault = FileFault{false, false, ReasonFor(errno, false)};
-    return false;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    fault = FileFault{false, false, "is a folder"};
-    return false;
-  }
+  if (!StatReadableDescriptor(descriptor, status, fault)) return false;
   plain_ = S_ISREG(status.st_mode);
   if (plain_) {
     start_ = lseek(descriptor, 0, SEEK_CUR);

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "console/clock_start.h"
 #include "console/console.h"
 #include "console/icon.h"
 #include "console/pads/pad_input.h"
@@ -38,15 +38,6 @@ constexpr double PlugLookSeconds = 0.25;
 constexpr double QueueAheadSeconds = 0.25;
 // The least time from the end of one change of the window's mode to the start of the next.
 constexpr double ModeChangeSpacing = 0.25;
-
-// Seconds since local midnight when the program started, so the clock reads like the
-// old one (and seeds differ from run to run) but runs on monotonically past midnight.
-double SecondsSinceMidnight() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-}
 
 // SDL falls back on drivers that draw nowhere when there is no display; a player would see
 // nothing, so those count as no display unless asked for by name.

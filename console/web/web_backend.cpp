@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/clock_start.h"
 #include "console/console.h"
 #include "console/frame_conversion.h"
 #include "console/key_places.h"
@@ -56,15 +56,6 @@ constexpr double QueueAheadSeconds = 0.25;
 
 enum EventKind { NoEvent = 0, KeyPress = 1, PadCame = 2, PadWent = 3, PadButtonMoved = 4, PadStickMoved = 5 };
 constexpr int LongestCode = 32;
-
-// Seconds since local midnight when the program started, so the clock reads like the
-// old one (and seeds differ from run to run) but runs on monotonically past midnight.
-double SecondsSinceMidnight() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-}
 
 class WebBackend : public Backend {
  public:
