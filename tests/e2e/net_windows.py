@@ -12,12 +12,6 @@ import ctypes, sys
 
 from x_display import close, dialog_over, display, find, keycode, press, x
 
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
-
 command, title = sys.argv[1], sys.argv[2].encode()
 window = find(x.XDefaultRootWindow(display), title, prefix=True)
 if window and command in ("box", "close-box"):
@@ -30,9 +24,6 @@ if command == "type":
     for name in sys.argv[3:]:
         press(window, [keycode(x.XStringToKeysym(name.encode()))])
 elif command == "pixels":
-    x.XGetImage.restype = ctypes.POINTER(XImage)
-    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                            ctypes.c_ulong, ctypes.c_int]
     image = x.XGetImage(display, window, 0, 0, 640, 480, 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
     if not image:
         sys.exit(1)
