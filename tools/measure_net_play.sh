@@ -71,7 +71,7 @@ bytes() {
     lab_machine guest
     local windows="python3 $here/../tests/e2e/net_windows.py" title="SNORVELS 3 : The Long Chase"
     exec 3> "$lab_dir/display"
-    lab_run host Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$lab_dir/xvfb.log" 2>&1 &
+    lab_run host Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$lab_dir/xvfb.log" 2>&1 &
     exec 3>&-
     for _ in $(seq 1 200); do [ -s "$lab_dir/display" ] && break; sleep 0.05; done
     export DISPLAY=:$(cat "$lab_dir/display")

@@ -245,8 +245,10 @@ class Display:
 
     def __init__(self):
         read, write = os.pipe()
+        # -noreset: a server that starts anew when its last client leaves cuts off one still in
+        # its handshake.
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+                                        "-nolisten", "tcp", "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
         while not number.endswith(b"\n"):

@@ -71,7 +71,10 @@ lone_snorvels() {
 # for the test to end it. Its screen is 1280 x 1024 unless a size WxH is given.
 start_xvfb() {
   exec 3> "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # -noreset: else the server starts anew whenever its last client leaves, and a client still
+  # in its handshake then (a run starting while a probe like xdotool ends) is cut off and
+  # finds "no display".
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
   xvfb=$!
   exec 3>&-
   for _ in $(seq 1 $((patience * 20))); do
