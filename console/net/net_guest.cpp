@@ -31,6 +31,30 @@ constexpr double RetryPauseSeconds = 0.5;
 // asks ever more rarely within one try, and a link that is back should be found at once.
 constexpr double RejoinTrySeconds = 1;
 
+// One last word that we leave, should everything before it have been lost: else the host
+// takes the silence for a lost connection and holds player 2's place for a guest that has
+// gone. On a poor link one datagram is lost as often as any, so the word goes in several of
+// its own, a moment apart (a burst of loss takes neighbours together). The host takes the
+// first that comes and has forgotten the peer by the next.
+constexpr int LastWordCopies = 4;
+constexpr auto LastWordSpacing = std::chrono::milliseconds(15);
+
+void SayLastWord(ENetHost* host, ENetPeer* peer) {
+  // Nothing still waiting for its resend may share a datagram with the word (or take its
+  // place in one); what it carried is given up with the goodbye.
+  enet_peer_reset_queues(peer);
+  for (int copy = 1; copy < LastWordCopies; ++copy) {
+    ENetProtocol command{};
+    command.header.command = static_cast<enet_uint8>(ENET_PROTOCOL_COMMAND_DISCONNECT) | ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED;
+    command.header.channelID = 0xFF;
+    command.disconnect.data = ENET_HOST_TO_NET_32(LeavingOnPurpose);
+    enet_peer_queue_outgoing_command(peer, &command, nullptr, 0, 0);
+    enet_host_flush(host);
+    std::this_thread::sleep_for(LastWordSpacing);
+  }
+  enet_peer_disconnect_now(peer, LeavingOnPurpose);  // the last copy, and the peer let go
+}
+
 double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -311,8 +335,7 @@ void NetGuest::Inside::Run() {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     acknowledged = event.type == ENET_EVENT_TYPE_DISCONNECT;
   }
-  // One last word that we leave, should everything before it have been lost.
-  if (!acknowledged) enet_peer_disconnect_now(peer, LeavingOnPurpose);
+  if (!acknowledged) SayLastWord(host, peer);
   if (spent) {
     End(SpentText, false);
   } else {

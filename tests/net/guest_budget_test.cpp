@@ -11,87 +11,17 @@
 #include <thread>
 
 #include "console/net/frame_mirror.h"
-#include "console/net/join_code.h"
 #include "console/net/net_guest.h"
+#include "net/fake_host.h"
 #include "net/stranger.h"
 
 using namespace console::net;
+using fake_host::Code;
+using fake_host::FakeHost;
+using fake_host::Patience;
 using strangers::Seconds;
 
 namespace {
-
-constexpr char Code[] = "K7MQ2X9RTB4W";
-constexpr double Patience = 30;
-
-// A host that carries the handshake through as a real one does, then sends the test's messages.
-class FakeHost {
- public:
-  FakeHost() {
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = 0;
-    host_ = enet_host_create(&address, 2, 1, 0, 0);
-    host_->maximumPacketSize = 4 * MaxHostMessageBytes;
-    ENetAddress bound{};
-    enet_socket_get_address(host_->socket, &bound);
-    port_ = bound.port;
-  }
-  ~FakeHost() { enet_host_destroy(host_); }
-  std::uint16_t Port() const { return port_; }
-
-  // Lets the first peer in; true once the whole screen has gone to it.
-  bool Admit() {
-    FillRandom(salt_);
-    key_ = KeyOfCode(Code, salt_);
-    Nonce challenge;
-    FillRandom(challenge);
-    ENetEvent event;
-    for (const double end = Seconds() + Patience; Seconds() < end;) {
-      if (enet_host_service(host_, &event, 10) <= 0) continue;
-      if (event.type == ENET_EVENT_TYPE_CONNECT) {
-        peer_ = event.peer;
-        Send(Hello{salt_, challenge});
-      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-        Decoded decoded;
-        std::string error;
-        const bool read = Decode(event.packet->data, event.packet->dataLength, MaxGuestMessageBytes, decoded, error);
-        enet_packet_destroy(event.packet);
-        const Join* join = read ? std::get_if<Join>(&decoded.message) : nullptr;
-        if (join == nullptr) return false;
-        Send(Welcome{HostAnswer(key_, challenge, join->nonce)});
-        session_ = SessionKeyOf(key_, challenge, join->nonce);
-        sealed_ = true;
-        Send(WholeFrame(Screen(MirrorWidth * MirrorHeight, 3), 1.0));
-        return true;
-      }
-    }
-    return false;
-  }
-  void Send(const Message& message) { SendBytes(Encode(message, next_++)); }
-  void SendBytes(std::vector<std::uint8_t> bytes) {
-    if (sealed_) bytes = Seal(session_, true, bytes);
-    enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-    enet_host_flush(host_);
-  }
-  void Service(double seconds) {
-    ENetEvent event;
-    for (const double end = Seconds() + seconds; Seconds() < end;) {
-      if (enet_host_service(host_, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
-        enet_packet_destroy(event.packet);
-      }
-    }
-  }
-
- private:
-  ENetHost* host_ = nullptr;
-  std::uint16_t port_ = 0;
-  ENetPeer* peer_ = nullptr;
-  Salt salt_{};
-  CodeKey key_{};
-  SessionKey session_{};
-  bool sealed_ = false;
-  std::uint32_t next_ = 0;
-};
 
 // Zeros packed as a frame's pixels are, in one zstd frame that tells its unpacked size
 // when `sizeKnown`; streamed a megabyte at a time, so a bomb costs the test no memory.

@@ -1,0 +1,93 @@
+// A host for the guest's tests: it carries the handshake through as a real one does, then
+// sends and takes what the test likes.
+#pragma once
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "console/net/frame_mirror.h"
+#include "console/net/join_code.h"
+#include "console/net/net_message.h"
+#include "net/stranger.h"
+
+namespace fake_host {
+
+using namespace console::net;
+using strangers::Seconds;
+
+inline constexpr char Code[] = "K7MQ2X9RTB4W";
+inline constexpr double Patience = 30;
+
+class FakeHost {
+ public:
+  FakeHost() {
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = 0;
+    host_ = enet_host_create(&address, 2, 1, 0, 0);
+    host_->maximumPacketSize = 4 * MaxHostMessageBytes;
+    ENetAddress bound{};
+    enet_socket_get_address(host_->socket, &bound);
+    port_ = bound.port;
+  }
+  ~FakeHost() { enet_host_destroy(host_); }
+  std::uint16_t Port() const { return port_; }
+  ENetHost* Enet() { return host_; }
+
+  // Lets the first peer in; true once the whole screen has gone to it.
+  bool Admit() {
+    FillRandom(salt_);
+    key_ = KeyOfCode(Code, salt_);
+    Nonce challenge;
+    FillRandom(challenge);
+    ENetEvent event;
+    for (const double end = Seconds() + Patience; Seconds() < end;) {
+      if (enet_host_service(host_, &event, 10) <= 0) continue;
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        peer_ = event.peer;
+        Send(Hello{salt_, challenge});
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        Decoded decoded;
+        std::string error;
+        const bool read = Decode(event.packet->data, event.packet->dataLength, MaxGuestMessageBytes, decoded, error);
+        enet_packet_destroy(event.packet);
+        const Join* join = read ? std::get_if<Join>(&decoded.message) : nullptr;
+        if (join == nullptr) return false;
+        Send(Welcome{HostAnswer(key_, challenge, join->nonce)});
+        session_ = SessionKeyOf(key_, challenge, join->nonce);
+        sealed_ = true;
+        Send(WholeFrame(Screen(MirrorWidth * MirrorHeight, 3), 1.0));
+        return true;
+      }
+    }
+    return false;
+  }
+  void Send(const Message& message) { SendBytes(Encode(message, next_++)); }
+  void SendBytes(std::vector<std::uint8_t> bytes) {
+    if (sealed_) bytes = Seal(session_, true, bytes);
+    enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host_);
+  }
+  void Service(double seconds) {
+    ENetEvent event;
+    for (const double end = Seconds() + seconds; Seconds() < end;) {
+      if (enet_host_service(host_, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+        enet_packet_destroy(event.packet);
+      }
+    }
+  }
+
+ private:
+  ENetHost* host_ = nullptr;
+  std::uint16_t port_ = 0;
+  ENetPeer* peer_ = nullptr;
+  Salt salt_{};
+  CodeKey key_{};
+  SessionKey session_{};
+  bool sealed_ = false;
+  std::uint32_t next_ = 0;
+};
+
+}  // namespace fake_host

@@ -1,0 +1,69 @@
+// A guest that leaves over a poor link: its goodbye and every resend of it may be lost, and
+// still the host must learn that it left on purpose, not that the connection broke (which
+// would hold player 2's place for minutes for a guest that has gone).
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <thread>
+
+#include "console/net/net_guest.h"
+#include "console/net/net_link.h"
+#include "net/fake_host.h"
+
+using namespace console::net;
+using fake_host::Code;
+using fake_host::FakeHost;
+using fake_host::Patience;
+using strangers::Seconds;
+
+namespace {
+
+// What reaches the host from the moment the guest starts to leave: nothing but the guest's
+// last words, and not the first of them.
+int lastWordsSeen = 0;
+
+bool IsLastWord(const ENetHost* host) {
+  // A datagram's header: the peer number with its flags, then the send time when it has one.
+  if (host->receivedDataLength < 3) return false;
+  const int flags = host->receivedData[0] << 8;
+  const std::size_t header = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+  if (host->receivedDataLength <= header) return false;
+  const enet_uint8 command = host->receivedData[header];
+  return (command & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_DISCONNECT &&
+         (command & ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED) != 0;
+}
+
+int LoseAllButLaterLastWords(ENetHost* host, ENetEvent*) {
+  if (!IsLastWord(host)) return 1;
+  return ++lastWordsSeen == 1 ? 1 : 0;
+}
+
+TEST(GuestLeaving, TheHostLearnsTheGuestLeftThoughItsGoodbyeAndFirstLastWordAreLost) {
+  FakeHost fake;
+  NetGuest guest(Seconds);
+  bool admitted = false;
+  std::thread admit([&] { admitted = fake.Admit(); });
+  std::string error;
+  const bool joined = guest.Join("127.0.0.1", fake.Port(), Code, Role::Guest, Patience, error);
+  admit.join();
+  ASSERT_TRUE(admitted && joined) << error;
+  fake.Service(0.2);
+
+  lastWordsSeen = 0;
+  fake.Enet()->intercept = LoseAllButLaterLastWords;
+  std::thread leave([&] { guest.Leave(); });
+  ENetEvent event{};
+  bool gone = false;
+  for (const double end = Seconds() + Patience; Seconds() < end && !gone;) {
+    if (enet_host_service(fake.Enet(), &event, 10) <= 0) continue;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    gone = event.type == ENET_EVENT_TYPE_DISCONNECT;
+  }
+  leave.join();
+  ASSERT_TRUE(gone) << "the host never heard the guest go";
+  EXPECT_GE(lastWordsSeen, 2);
+  EXPECT_EQ(event.data, LeavingOnPurpose) << "the host took the guest's leaving for a lost connection";
+}
+
+}  // namespace
