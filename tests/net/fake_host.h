@@ -5,10 +5,13 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "console/net/frame_mirror.h"
 #include "console/net/join_code.h"
+#include "console/net/net_guest.h"
 #include "console/net/net_message.h"
 #include "net/stranger.h"
 
@@ -35,6 +38,18 @@ class FakeHost {
   ~FakeHost() { enet_host_destroy(host_); }
   std::uint16_t Port() const { return port_; }
   ENetHost* Enet() { return host_; }
+
+  // Lets `guest` join as player 2; an empty text when it got in and the whole screen has
+  // gone to it, else what went wrong.
+  std::string AdmitGuest(NetGuest& guest) {
+    bool admitted = false;
+    std::thread admit([&] { admitted = Admit(); });
+    std::string error;
+    const bool joined = guest.Join("127.0.0.1", port_, Code, Role::Guest, Patience, error);
+    admit.join();
+    if (!joined) return error.empty() ? "the guest did not get in" : error;
+    return admitted ? "" : "the host did not let the guest in";
+  }
 
   // Lets the first peer in; true once the whole screen has gone to it.
   bool Admit() {

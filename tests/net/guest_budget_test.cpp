@@ -16,7 +16,6 @@
 #include "net/stranger.h"
 
 using namespace console::net;
-using fake_host::Code;
 using fake_host::FakeHost;
 using fake_host::Patience;
 using strangers::Seconds;
@@ -85,12 +84,8 @@ TEST(GuestBudget, AMessageThatAsksForMoreThanTheScreenEndsTheSessionUnopened) {
     SCOPED_TRACE(c.what);
     FakeHost fake;
     NetGuest guest(Seconds);
-    bool admitted = false;
-    std::thread admit([&] { admitted = fake.Admit(); });
-    std::string error;
-    const bool joined = guest.Join("127.0.0.1", fake.Port(), Code, Role::Guest, Patience, error);
-    admit.join();
-    ASSERT_TRUE(admitted && joined) << error;
+    const std::string error = fake.AdmitGuest(guest);
+    ASSERT_EQ(error, "");
     fake.SendBytes(c.message(3));  // after Hello, Welcome and the whole screen
     GuestNews news;
     Screen seen(MirrorWidth * MirrorHeight, 0);

@@ -12,7 +12,6 @@
 #include "net/fake_host.h"
 
 using namespace console::net;
-using fake_host::Code;
 using fake_host::FakeHost;
 using fake_host::Patience;
 using strangers::Seconds;
@@ -42,12 +41,8 @@ int LoseAllButLaterLastWords(ENetHost* host, ENetEvent*) {
 TEST(GuestLeaving, TheHostLearnsTheGuestLeftThoughItsGoodbyeAndFirstLastWordAreLost) {
   FakeHost fake;
   NetGuest guest(Seconds);
-  bool admitted = false;
-  std::thread admit([&] { admitted = fake.Admit(); });
-  std::string error;
-  const bool joined = guest.Join("127.0.0.1", fake.Port(), Code, Role::Guest, Patience, error);
-  admit.join();
-  ASSERT_TRUE(admitted && joined) << error;
+  const std::string error = fake.AdmitGuest(guest);
+  ASSERT_EQ(error, "");
   fake.Service(0.2);
 
   lastWordsSeen = 0;
