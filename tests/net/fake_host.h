@@ -36,7 +36,6 @@ class FakeHost {
     port_ = bound.port;
   }
   ~FakeHost() { enet_host_destroy(host_); }
-  std::uint16_t Port() const { return port_; }
   ENetHost* Enet() { return host_; }
 
   // Lets `guest` join as player 2; an empty text when it got in and the whole screen has

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 
 #include "console/net/frame_mirror.h"
 #include "console/net/net_guest.h"
