@@ -475,8 +475,16 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     return;
   }
   if (const Refused* refused = std::get_if<Refused>(&message)) {
-    // A full door, or a proof that took too long over a slow link, is worth another try.
-    if (refused->reason == Refusal::HostFull || refused->reason == Refusal::TooSlow) {
+    // A full door, or a proof that took too long over a slow link, is worth another try:
+    // joining again after a lost connection goes on for as long as its time lasts (the
+    // link that lost the connection is the one that slows the proof).
+    const bool worthAnotherTry = refused->reason == Refusal::HostFull || refused->reason == Refusal::TooSlow;
+    if (worthAnotherTry && lostSince >= 0) {
+      enet_peer_reset(peer);
+      Lost();
+      return;
+    }
+    if (worthAnotherTry) {
       const std::lock_guard<std::mutex> lock(mutex);
       full = true;
     }

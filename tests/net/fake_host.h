@@ -50,8 +50,11 @@ class FakeHost {
     return admitted ? "" : "the host did not let the guest in";
   }
 
-  // Lets the first peer in; true once the whole screen has gone to it.
+  // Lets the next peer in, each in a session of its own; true once the whole screen has
+  // gone to it.
   bool Admit() {
+    next_ = 0;
+    sealed_ = false;
     FillRandom(salt_);
     key_ = KeyOfCode(Code, salt_);
     Nonce challenge;
@@ -77,6 +80,30 @@ class FakeHost {
       }
     }
     return false;
+  }
+  // Greets the next peer and then refuses it for `reason`, as a real host does; true once
+  // the refusal has had time to arrive (then the peer is let go, its place free).
+  bool Refuse(Refusal reason) {
+    next_ = 0;
+    sealed_ = false;
+    ENetEvent event;
+    for (const double end = Seconds() + Patience; Seconds() < end;) {
+      if (enet_host_service(host_, &event, 10) <= 0) continue;
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
+      peer_ = event.peer;
+      Send(Hello{salt_, Nonce{1}});
+      Send(Refused{reason});
+      Service(0.2);
+      enet_peer_reset(peer_);
+      return true;
+    }
+    return false;
+  }
+  // Ends the connection as a broken link would, without a goodbye.
+  void Drop() {
+    enet_peer_disconnect_now(peer_, 0);
+    enet_host_flush(host_);
   }
   void Send(const Message& message) { SendBytes(Encode(message, next_++)); }
   void SendBytes(std::vector<std::uint8_t> bytes) {

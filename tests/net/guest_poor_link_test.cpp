@@ -1,12 +1,15 @@
-// A guest that leaves over a poor link: its goodbye and every resend of it may be lost, and
-// still the host must learn that it left on purpose, not that the connection broke (which
-// would hold player 2's place for minutes for a guest that has gone).
+// A guest over a poor link. When it leaves, its goodbye and every resend of it may be lost,
+// and still the host must learn that it left on purpose, not that the connection broke
+// (which would hold player 2's place for minutes for a guest that has gone). When the link
+// broke, joining again may be slow enough for the host to refuse a try, and the guest must
+// go on trying.
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
 
 #include <thread>
 
+#include "console/net/frame_mirror.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_link.h"
 #include "net/fake_host.h"
@@ -59,6 +62,24 @@ TEST(GuestLeaving, TheHostLearnsTheGuestLeftThoughItsGoodbyeAndFirstLastWordAreL
   ASSERT_TRUE(gone) << "the host never heard the guest go";
   EXPECT_GE(lastWordsSeen, 2);
   EXPECT_EQ(event.data, LeavingOnPurpose) << "the host took the guest's leaving for a lost connection";
+}
+
+TEST(GuestRejoining, AHostThatRefusesATryAsTooSlowOrFullIsAskedAgain) {
+  for (const Refusal reason : {Refusal::TooSlow, Refusal::HostFull}) {
+    SCOPED_TRACE(static_cast<int>(reason));
+    FakeHost fake;
+    NetGuest guest(Seconds);
+    const std::string error = fake.AdmitGuest(guest);
+    ASSERT_EQ(error, "");
+    fake.Drop();
+    ASSERT_TRUE(fake.Refuse(reason)) << "the guest did not try to join again";
+    ASSERT_TRUE(fake.Admit()) << "the guest did not try again after the refusal";
+    fake.Service(0.5);
+    Screen seen(MirrorWidth * MirrorHeight, 0);
+    const GuestNews news = guest.Take(seen);
+    EXPECT_FALSE(news.ended) << news.why;
+    EXPECT_EQ(seen, Screen(MirrorWidth * MirrorHeight, 3)) << "the guest has the host's screen again";
+  }
 }
 
 }  // namespace
