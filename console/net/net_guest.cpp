@@ -185,13 +185,6 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
   }
   address.port = port;
   in.hostText = host + ":" + std::to_string(port);
-  in.host = enet_host_create(nullptr, 1, 1, 0, 0);
-  if (in.host == nullptr) {
-    error = "the network would not start";
-    return false;
-  }
-  in.host->maximumPacketSize = 2 * MaxHostMessageBytes;
-  in.host->maximumWaitingData = 8 * MaxHostMessageBytes;
   in.code = normalCode;
   in.role = role;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -225,7 +218,7 @@ bool NetGuest::Inside::Attempt(const ENetAddress& to, double seconds) {
   }
   address = to;
   if (!Connect()) {
-    End("cannot connect to the host", true);
+    End("the network would not start", true);
     return false;
   }
   thread = std::thread([this] { RunNetworkThread([this] { Run(); }); });
@@ -314,7 +307,10 @@ void NetGuest::Inside::Run() {
     }
     if (peer == nullptr && RealSeconds() >= nextTry) {
       tryingSince = RealSeconds();
-      if (!Connect()) End("the network would not start", true);
+      if (!Connect()) {
+        End("the network would not start", true);
+        break;
+      }
     }
     CheckSilence();
     enet_host_flush(host);
@@ -343,7 +339,17 @@ void NetGuest::Inside::Run() {
   }
 }
 
+// Every try has a socket of its own. The host answers a try until it hears back, and its
+// answers to a try given up (resent, or late over a slow link) would reach the next try on
+// the same socket, where ENet takes an answer that names another try as a refusal: each
+// spoilt try's own answer came in time to spoil the one after it, and the guest never got in.
 bool NetGuest::Inside::Connect() {
+  peer = nullptr;
+  if (host != nullptr) enet_host_destroy(host);
+  host = enet_host_create(nullptr, 1, 1, 0, 0);
+  if (host == nullptr) return false;
+  host->maximumPacketSize = 2 * MaxHostMessageBytes;
+  host->maximumWaitingData = 8 * MaxHostMessageBytes;
   peer = enet_host_connect(host, &address, 1, 0);
   if (peer == nullptr) return false;
   // A lost host is noticed within seconds; joining again does the rest.

@@ -2,17 +2,21 @@
 // and still the host must learn that it left on purpose, not that the connection broke
 // (which would hold player 2's place for minutes for a guest that has gone). When the link
 // broke, joining again may be slow enough for the host to refuse a try, and the guest must
-// go on trying.
+// go on trying. When the host's answer to a try comes only after the guest gave that try up,
+// the next try must not be spoilt by it.
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
 
+#include <iostream>
 #include <thread>
 
 #include "console/net/frame_mirror.h"
 #include "console/net/net_guest.h"
+#include "console/net/net_host.h"
 #include "console/net/net_link.h"
 #include "net/fake_host.h"
+#include "net/stalled_link.h"
 
 using namespace console::net;
 using fake_host::FakeHost;
@@ -80,6 +84,24 @@ TEST(GuestRejoining, AHostThatRefusesATryAsTooSlowOrFullIsAskedAgain) {
     EXPECT_FALSE(news.ended) << news.why;
     EXPECT_EQ(seen, Screen(MirrorWidth * MirrorHeight, 3)) << "the guest has the host's screen again";
   }
+}
+
+// The host's answers to the guest's first try are held on the way back until the guest tries
+// anew (its first try goes unanswered for seconds), then come all at once, a moment after its
+// second try asked; from then on the link is sound. ENet takes an answer that names another
+// try as a refusal of the try it reaches, and each spoilt try's own answer came late enough
+// to spoil the next: the guest never got in.
+TEST(GuestJoining, AnAnswerToAnEarlierTryDoesNotSpoilTheNext) {
+  NetHost host;
+  std::string error;
+  ASSERT_TRUE(host.Listen(0, fake_host::Code, error)) << error;
+  stalled_link::StalledLink link(host.Port());
+  NetGuest guest(Seconds);
+  const double asked = Seconds();
+  EXPECT_TRUE(guest.Join("127.0.0.1", link.Port(), fake_host::Code, Role::Guest, 15, error)) << error;
+  EXPECT_TRUE(link.Released()) << "the premise: the guest tried again while the host's answers were held";
+  std::cout << "in after " << Seconds() - asked << " s\n";
+  guest.Leave();
 }
 
 }  // namespace
