@@ -15,6 +15,7 @@
 #include "console/net/net_guest.h"
 #include "console/net/net_host.h"
 #include "console/net/net_link.h"
+#include "net/enet_datagram.h"
 #include "net/fake_host.h"
 #include "net/stalled_link.h"
 
@@ -30,12 +31,9 @@ namespace {
 int lastWordsSeen = 0;
 
 bool IsLastWord(const ENetHost* host) {
-  // A datagram's header: the peer number with its flags, then the send time when it has one.
-  if (host->receivedDataLength < 3) return false;
-  const int flags = host->receivedData[0] << 8;
-  const std::size_t header = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
-  if (host->receivedDataLength <= header) return false;
-  const enet_uint8 command = host->receivedData[header];
+  const std::size_t first = enet_datagram::FirstCommand(host->receivedData, host->receivedDataLength);
+  if (first == 0) return false;
+  const enet_uint8 command = host->receivedData[first];
   return (command & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_DISCONNECT &&
          (command & ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED) != 0;
 }
@@ -96,6 +94,7 @@ TEST(GuestJoining, AnAnswerToAnEarlierTryDoesNotSpoilTheNext) {
   std::string error;
   ASSERT_TRUE(host.Listen(0, fake_host::Code, error)) << error;
   stalled_link::StalledLink link(host.Port());
+  ASSERT_NE(link.Port(), 0) << "the link could not be made";
   NetGuest guest(Seconds);
   const double asked = Seconds();
   EXPECT_TRUE(guest.Join("127.0.0.1", link.Port(), fake_host::Code, Role::Guest, 15, error)) << error;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/enet_datagram.h"
+
 namespace stalled_link {
 namespace {
 
@@ -29,15 +31,12 @@ sockaddr_in Loopback(std::uint16_t port) {
 }
 
 // The number of the connect request a guest's datagram carries, if it is one: a fresh
-// peer's first command, after the header (the peer number with its flags, then the send
-// time when it has one).
+// peer's first command.
 std::optional<enet_uint32> ConnectNumber(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return std::nullopt;
-  const int flags = data[0] << 8;
-  const std::size_t header = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
-  if (size < header + sizeof(ENetProtocolConnect)) return std::nullopt;
+  const std::size_t first = enet_datagram::FirstCommand(data, size);
+  if (first == 0 || size < first + sizeof(ENetProtocolConnect)) return std::nullopt;
   ENetProtocolConnect connect;
-  std::memcpy(&connect, data + header, sizeof connect);
+  std::memcpy(&connect, data + first, sizeof connect);
   if ((connect.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return std::nullopt;
   const enet_uint32 number = connect.connectID;
   return number;
@@ -59,10 +58,12 @@ struct Delivery {
 StalledLink::StalledLink(std::uint16_t hostPort) : host_(Loopback(hostPort)) {
   listener_ = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   sockaddr_in mine = Loopback(0);
-  bind(listener_, reinterpret_cast<sockaddr*>(&mine), sizeof mine);
   socklen_t length = sizeof mine;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&mine), &length);
-  port_ = ntohs(mine.sin_port);
+  // Port() stays 0 when the link could not be made.
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&mine), sizeof mine) == 0 &&
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&mine), &length) == 0) {
+    port_ = ntohs(mine.sin_port);
+  }
   thread_ = std::thread([this] { Run(); });
 }
 

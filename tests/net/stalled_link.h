@@ -20,7 +20,7 @@ class StalledLink {
   StalledLink(const StalledLink&) = delete;
   StalledLink& operator=(const StalledLink&) = delete;
 
-  std::uint16_t Port() const { return port_; }  // where the guest joins
+  std::uint16_t Port() const { return port_; }  // where the guest joins; 0 if nowhere
   // Whether the guest asked to connect anew while the host's answers were held.
   bool Released() const { return released_; }
 
