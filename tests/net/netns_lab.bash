@@ -4,7 +4,8 @@
 # runs as root; where namespaces cannot be made it ends the test as skipped (77).
 #
 #   lab_begin                        the wire; every namespace and process of the lab ends
-#                                    with the test (EXIT, INT and TERM)
+#                                    with the test, however it ends (a guard sees to it
+#                                    when the test was killed)
 #   lab_machine NAME [MS [JITTER]]   a machine on the wire; its link delays each way by MS
 #                                    milliseconds (+- JITTER); sets lab_ip[NAME]
 #   lab_router NAME                  a home router on the wire: NAT from its own LAN out;
@@ -20,7 +21,6 @@
 
 declare -A lab_ip=()
 declare -A lab_lan=()
-lab_namespaces=()
 lab_on_wire=()
 lab_prefix=
 lab_dir=
@@ -53,26 +53,43 @@ lab_begin() {
   trap 'lab_end; eval "$lab_previous_trap"' EXIT
   trap 'exit 143' TERM
   trap 'exit 130' INT
+  lab_start_guard
   lab_new_namespace wire || lab_skip "network namespaces cannot be made here"
   ip -n "$lab_prefix-wire" link add wire type bridge
   ip -n "$lab_prefix-wire" link set wire up
 }
 
 lab_end() {
-  local ns pids
-  for ns in "${lab_namespaces[@]}"; do
-    # Only the processes inside the lab's own namespaces: the game, vde_switch, wirefilter.
+  lab_remove "$lab_prefix" "$lab_dir"
+}
+
+# lab_remove PREFIX DIR: every namespace named PREFIX-..., the processes inside them (the
+# game, vde_switch, wirefilter: daemons that no longer are the test's children) and DIR.
+# Goes by the names, so it also finds what a test that was killed had made.
+lab_remove() {
+  local prefix=$1 dir=$2 ns pids namespaces
+  namespaces=$(ip netns list 2> /dev/null | awk -v p="$prefix-" 'index($1, p) == 1 {print $1}')
+  for ns in $namespaces; do
     pids=$(ip netns pids "$ns" 2> /dev/null) || true
     [ -z "$pids" ] || kill -KILL $pids 2> /dev/null || true
   done
-  for ns in "${lab_namespaces[@]}"; do ip netns del "$ns" 2> /dev/null || true; done
-  lab_namespaces=()
-  [ -z "$lab_dir" ] || rm -rf "$lab_dir"
+  for ns in $namespaces; do ip netns del "$ns" 2> /dev/null || true; done
+  [ -z "$dir" ] || rm -rf "$dir"
+}
+
+# A test stopped by SIGKILL (ctest at its timeout) runs no trap, and the lab's daemons are
+# not its children, so nothing killing its process tree reaches them. A guard outside that
+# tree, in a session of its own, waits for the test's shell to end however it ends and then
+# removes the lab. It holds none of the test's output open, so ctest does not wait for it.
+lab_start_guard() {
+  local test_pid=$$
+  setsid -f bash -c "$(declare -f lab_remove)"'
+    while kill -0 "$1" 2> /dev/null; do sleep 0.5; done
+    lab_remove "$2" "$3"' lab-guard "$test_pid" "$lab_prefix" "$lab_dir" < /dev/null > /dev/null 2>&1
 }
 
 lab_new_namespace() {
   ip netns add "$lab_prefix-$1" 2> /dev/null || return 1
-  lab_namespaces+=("$lab_prefix-$1")
   ip -n "$lab_prefix-$1" link set lo up
 }
 
