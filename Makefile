@@ -41,6 +41,7 @@ TEST_PACKAGES := \
   xdotool \
   desktop-file-utils \
   appstream \
+  groff-base \
   lintian \
   pulseaudio \
   pulseaudio-utils \
@@ -61,7 +62,7 @@ WEB_PORT ?= 8000
 # unfreezes it).
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emscripten-cache EM_FROZEN_CACHE=
 
-.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-deps pictures clean
+.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-deps web-test-driver pictures clean
 
 # Only the game and its picture files: no tests, no test libraries.
 play: play-build
@@ -71,7 +72,7 @@ play-build: play-deps
 	$(CONFIGURE) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build web tests/web/node_modules/.installed
+test: build web web-test-driver
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Everything: the game, the tests and the benchmarks.
@@ -100,10 +101,20 @@ pictures: play-deps
 	cmake --build $(BUILD) --target picture_files install_files -j $(JOBS)
 
 # The page's tests drive chromium through puppeteer-core, from the npm registry at the
-# versions of package-lock.json; it never downloads a browser of its own.
-tests/web/node_modules/.installed: tests/web/package-lock.json
-	cd tests/web && npm ci --no-audit --no-fund
-	touch $@
+# versions of package-lock.json; it never downloads a browser of its own. Where the
+# registry cannot be reached, the reason is kept in $(WEB_TESTS)/npm-failed.txt and the
+# page's tests report themselves skipped with it; every other test still runs.
+WEB_TESTS ?= tests/web
+web-test-driver:
+	@if [ -f $(WEB_TESTS)/node_modules/.installed ] && \
+	    [ $(WEB_TESTS)/node_modules/.installed -nt $(WEB_TESTS)/package-lock.json ]; then :; \
+	elif (cd $(WEB_TESTS) && npm ci --no-audit --no-fund) > $(WEB_TESTS)/npm.log 2>&1; then \
+	  touch $(WEB_TESTS)/node_modules/.installed; rm -f $(WEB_TESTS)/npm-failed.txt $(WEB_TESTS)/npm.log; \
+	else \
+	  { echo "npm ci in $(WEB_TESTS) failed:"; grep -m 4 -E '^npm (ERR!|error) ' $(WEB_TESTS)/npm.log; } \
+	    > $(WEB_TESTS)/npm-failed.txt; \
+	  echo "the page's tests will be skipped: $$(cat $(WEB_TESTS)/npm-failed.txt)"; \
+	fi
 
 web-deps:
 	@sh tools/install-packages.sh $(WEB_PACKAGES) $(NPM_PACKAGE)

@@ -10,9 +10,11 @@ done
 if [ "$(id -u)" = 0 ]; then
   apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing
 else
+  # The package lists first: installing from stale ones takes old builds, or fails on
+  # packages the archive has replaced since.
   echo "Missing packages. Install them as root (su -) with:"
-  echo "  apt-get install -y$missing"
+  echo "  apt-get update && apt-get install -y$missing"
   echo "or, where sudo is set up:"
-  echo "  sudo apt-get install -y$missing"
+  echo "  sudo apt-get update && sudo apt-get install -y$missing"
   exit 1
 fi

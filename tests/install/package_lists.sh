@@ -1,6 +1,6 @@
 # What a fresh machine needs: the README names git and make in its first lines, each package
 # stands once in the Makefile's lists, and a user who is not root is told a line that works
-# without sudo.
+# without sudo, which brings the package lists up to date before it installs.
 source "$(dirname "$0")/common.bash"
 source_dir=$(cd "$source_dir" && pwd)
 command -v make > /dev/null || { echo "SKIPPED: make is not installed"; exit $skipped; }
@@ -28,7 +28,9 @@ status=0
 (cd "$work" && "${as_user[@]}" sh -s "$missing_package" < "$source_dir/tools/install-packages.sh") \
   > "$work/out.txt" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the install script ended with status $status, not 1: $(cat "$work/out.txt")"
-grep -qx "  apt-get install -y $missing_package" "$work/out.txt" ||
-  fail "no line to run as root without sudo: $(cat "$work/out.txt")"
+grep -qx "  apt-get update && apt-get install -y $missing_package" "$work/out.txt" ||
+  fail "no line to run as root without sudo, with the package lists brought up to date first: $(cat "$work/out.txt")"
+grep -qx "  sudo apt-get update && sudo apt-get install -y $missing_package" "$work/out.txt" ||
+  fail "no line to run with sudo, with the package lists brought up to date first: $(cat "$work/out.txt")"
 grep -q 'as root' "$work/out.txt" || fail "the message does not say to run it as root: $(cat "$work/out.txt")"
 echo "package lists: all passed"
