@@ -2,7 +2,9 @@
 # metadata, the manual page, README and licence) and the Debian package made of it.
 
 set(SNORVELS_APP_ID org.snorvels.snorvels)
-set(SNORVELS_HOMEPAGE "https://snorvels.org" CACHE STRING "The project's homepage, for the metadata and the package")
+# Empty until the project has a homepage that answers: the metadata, the package and its
+# copyright file then name none (an address that does not answer is worse than none).
+set(SNORVELS_HOMEPAGE "" CACHE STRING "The project's homepage, for the metadata and the package")
 set(SNORVELS_MAINTAINER "Snorvels developers <snorvels@snorvels.org>" CACHE STRING "The Debian package's maintainer")
 set(dist ${CMAKE_SOURCE_DIR}/dist)
 set(made ${CMAKE_BINARY_DIR}/dist)
@@ -61,6 +63,18 @@ endif()
 set(SNORVELS_RELEASE_DATE ${year}-${month}-${day})
 
 # ---- files made for the install -----------------------------------------------------------
+# The homepage and the screenshot it serves, where there is one.
+set(SNORVELS_METAINFO_LINKS "")
+if(SNORVELS_HOMEPAGE)
+  string(CONCAT SNORVELS_METAINFO_LINKS
+    "  <url type=\"homepage\">${SNORVELS_HOMEPAGE}</url>\n"
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The split screen: each player's room, items and inventory, with the lives of both</caption>\n"
+    "      <image>${SNORVELS_HOMEPAGE}/screenshots/game.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+endif()
 configure_file(${dist}/${SNORVELS_APP_ID}.metainfo.xml.in ${made}/${SNORVELS_APP_ID}.metainfo.xml @ONLY)
 configure_file(${dist}/snorvels.6.in ${made}/man/snorvels.6 @ONLY)
 
@@ -72,10 +86,14 @@ string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" licence_terms "${licence}")
 string(REGEX REPLACE "\n+$" "" licence_terms "${licence_terms}")
 string(REPLACE "\n\n" "\n.\n" licence_terms "${licence_terms}")
 string(REPLACE "\n" "\n " licence_terms "${licence_terms}")
+set(copyright_source "")
+if(SNORVELS_HOMEPAGE)
+  set(copyright_source "Source: ${SNORVELS_HOMEPAGE}\n")
+endif()
 file(WRITE ${made}/copyright.new
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: snorvels\n"
-  "Source: ${SNORVELS_HOMEPAGE}\n\n"
+  "${copyright_source}\n"
   "Files: *\n"
   "Copyright: ${licence_copyright}\n"
   "License: Expat\n"
