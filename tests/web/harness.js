@@ -58,6 +58,8 @@ function requirements() {
   try {
     puppeteer = require('puppeteer-core');
   } catch (error) {
+    const failed = path.join(__dirname, 'npm-failed.txt');
+    if (fs.existsSync(failed)) skip('no puppeteer-core: ' + fs.readFileSync(failed, 'utf8').trim().replace(/\n/g, ' '));
     skip('no puppeteer-core (npm ci in tests/web)');
   }
   const webBuild = process.env.SNORVELS_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
