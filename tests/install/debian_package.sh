@@ -11,8 +11,16 @@ for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags lintian readelf; do
   fi
 done
 jobs=${SNORVELS_PACKAGE_JOBS:-4}
+# A parallel build's last lines name only the target that stopped; the cause stands where
+# the first error is. A failed build's whole log is kept outside the test's folder.
 build_package() {
-  sh "$1/tools/build-package.sh" "$2" "$jobs" > "$2.log" 2>&1 || fail "building the package in $2: $(tail -20 "$2.log")"
+  sh "$1/tools/build-package.sh" "$2" "$jobs" > "$2.log" 2>&1 && return
+  local kept
+  kept=$(mktemp "${TMPDIR:-/tmp}/snorvels-package-build.XXXXXX.log")
+  cp "$2.log" "$kept"
+  fail "building the package in $2 failed; the first error:" \
+    "$(grep -n -m 3 -E 'error|Error [0-9]|No space left|Killed|cannot|fatal' "$2.log" || echo '(none found)')" \
+    $'\n'"the last lines: $(tail -20 "$2.log")"$'\n'"the whole log: $kept"
 }
 mkdir "$work/sources"
 tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work/sources" -xf -
