@@ -1,6 +1,7 @@
 # The X display as the window tests drive it: the Xlib calls they use, the program's windows
-# found by title, a window manager's close and a keyboard's presses (XTest).
-import ctypes, sys
+# found by title, a window manager's close and a keyboard's presses (XTest). A helper that
+# ends the X server itself calls disconnect() first.
+import atexit, ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -38,6 +39,17 @@ class Event(ctypes.Union):
 display = x.XOpenDisplay(None)
 if not display:
     sys.exit(2)
+# The X server takes a client that has hung up for gone at once and drops the requests of it
+# that it has not read yet, so a helper that flushed a close and left was now and then not
+# heard on a loaded machine, whose server wakes late. Closing the display on the way out
+# waits until the server has taken in every request (its last act is an XSync).
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+def disconnect():
+    global display
+    if display:
+        x.XCloseDisplay(display)
+        display = None
+atexit.register(disconnect)
 
 # The window under `window` whose title is `title` (or, with prefix, starts with it); 0 if none.
 def find(window, title, prefix=False):
