@@ -37,6 +37,21 @@ end_leftovers() {
 }
 trap end_leftovers EXIT
 
+# What a run that hangs is doing, for the message that says so: each thread's system call
+# and kernel wait, the bytes queued unread on its sockets (its X connection among them),
+# and each thread's stack where gdb is there to read it.
+where_the_run_waits() {
+  local run=$1 task
+  for task in /proc/"$run"/task/*; do
+    echo "  thread $(cat "$task/comm" 2>/dev/null): $(cat "$task/wchan" 2>/dev/null)," \
+      "system call $(cut -d' ' -f1 "$task/syscall" 2>/dev/null)"
+  done
+  command -v ss > /dev/null && ss -xpn 2>/dev/null | awk -v p="pid=$run," 'index($0, p) {print "  socket: " $2 " " $3 " unread"}'
+  if command -v gdb > /dev/null; then
+    timeout 30 gdb -p "$run" -batch -ex "thread apply all bt" 2>/dev/null | grep -E '^(Thread|#)' | sed 's/^/  /'
+  fi
+}
+
 # Waits for the run to end; fails naming the case when it does not within $patience seconds.
 # Sets status.
 await_end() {
@@ -46,8 +61,10 @@ await_end() {
     sleep 0.05
   done
   if kill -0 "$run" 2>/dev/null; then
+    local state
+    state=$(where_the_run_waits "$run")
     kill -KILL "$run"
-    fail "$what: the run did not end"
+    fail "$what: the run did not end; where it waited:"$'\n'"$state"
   fi
   set +e
   wait "$run"
