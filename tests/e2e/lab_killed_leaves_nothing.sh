@@ -8,16 +8,16 @@ setsid bash -c 'source "$1/tests/net/netns_lab.bash"
   lab_begin
   lab_machine host 20 2
   lab_machine guest
-  echo "$lab_prefix $lab_dir"
+  echo "ready $lab_prefix $lab_dir"
   exec sleep 300' lab-test "$source_dir" > "$work/lab.out" 2> "$work/lab.err" &
 lab_test=$!
 pid=$lab_test
 for _ in $(seq 1 $((patience * 20))); do
-  [ -s "$work/lab.out" ] && break
+  grep -q "^ready " "$work/lab.out" && break
   kill -0 "$lab_test" 2> /dev/null || break
   sleep 0.05
 done
-if ! [ -s "$work/lab.out" ]; then
+if ! grep -q "^ready " "$work/lab.out"; then
   set +e
   wait "$lab_test"
   status=$?
@@ -29,7 +29,7 @@ if ! [ -s "$work/lab.out" ]; then
   fi
   fail "the lab did not start (status $status): $(cat "$work/lab.err")"
 fi
-read -r prefix dir < "$work/lab.out"
+read -r _ prefix dir < <(grep "^ready " "$work/lab.out")
 lab_daemons() { pgrep -f -- "$dir" || true; }
 [ -n "$(lab_daemons)" ] || fail "the lab's delayed link runs no daemon; the test sees nothing"
 [ -n "$(ip netns list | grep "^$prefix-")" ] || fail "the lab made no namespace; the test sees nothing"
