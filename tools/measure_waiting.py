@@ -50,6 +50,8 @@ import tempfile
 import threading
 import time
 
+from xvfb_server import start_xvfb
+
 TITLE = b"SNORVELS 3 : The Long Chase"
 RATE = 44100
 
@@ -244,20 +246,7 @@ class Display:
     """Xvfb, the window found by its title, keys through XTest."""
 
     def __init__(self):
-        read, write = os.pipe()
-        # -noreset: a server that starts anew when its last client leaves cuts off one still in
-        # its handshake.
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp", "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                sys.exit("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.name = ":" + number.decode().strip()
+        self.server, self.name = start_xvfb()
         self.xlib = Xlib(self.name)
         self.window = None
 

@@ -13,26 +13,12 @@
 # bytes unread on its sockets, and whether a second close ends it.
 import os, subprocess, sys, time
 
+from xvfb_server import start_xvfb
+
 snorvels, kind, delay, patience, work, sound, screen, sender, reference = sys.argv[1:10]
 delay, patience = float(delay), float(patience)
 title = b"SNORVELS 3 : The Long Chase"
 e2e = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e")
-
-
-def start_xvfb():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", screen + "x24", "-nolisten", "tcp",
-                               "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        got = os.read(read, 16)
-        if not got:
-            sys.exit("Xvfb did not start")
-        number += got
-    os.close(read)
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    return server
 
 
 def where_it_waits(pid):
@@ -52,7 +38,7 @@ def where_it_waits(pid):
     return "%s; unread %s" % (" ".join(tasks), ",".join(unread) or "?")
 
 
-server = start_xvfb()
+server, os.environ["DISPLAY"] = start_xvfb(screen)
 sys.path.insert(0, e2e)
 import ctypes  # noqa: E402
 from x_display import close, disconnect, display, find, x  # noqa: E402

@@ -102,6 +102,18 @@ start_xvfb() {
   export DISPLAY=:$(cat "$work/display")
 }
 
+# Waits until the window of the run started last ($pid, its output in LOG) is on the display;
+# fails when the run ends first or no window comes.
+await_game_window() {
+  local log=$1
+  for _ in $(seq 1 $((patience * 20))); do
+    python3 "$(dirname "${BASH_SOURCE[0]}")/x_window.py" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the window run ended at once: $(cat "$log")"
+    sleep 0.05
+  done
+  fail "the game's window did not appear"
+}
+
 # For a test of the window: reports the test NAME skipped where one of the TOOLs (Xvfb
 # first) is missing, and otherwise makes the X server end with the test, after any run a
 # failed check left open.

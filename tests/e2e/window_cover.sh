@@ -8,11 +8,7 @@ start_xvfb
 
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute --scale 1 > "$work/window.out" 2>&1 &
 pid=$!
-for _ in $(seq 1 $((patience * 20))); do
-  python3 "$(dirname "$0")/x_window.py" && break
-  kill -0 "$pid" 2>/dev/null || fail "the window run ended at once: $(cat "$work/window.out")"
-  sleep 0.05
-done
+await_game_window "$work/window.out"
 python3 "$(dirname "$0")/window_cover.py"
 kill -0 "$pid" 2>/dev/null || fail "the window run ended while covered: $(cat "$work/window.out")"
 echo "window cover: all passed"

@@ -19,12 +19,7 @@ window_checks() {
     # LeakSanitizer that would pass for the program's leak.
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute "$@" > "$work/window.out" 2> "$work/window.err" &
     pid=$!
-    for _ in $(seq 1 $((patience * 20))); do
-      python3 "$window_py" && return 0
-      kill -0 "$pid" 2>/dev/null || fail "the window run ended at once: $(cat "$work/window.err")"
-      sleep 0.05
-    done
-    fail "the game's window did not appear"
+    await_game_window "$work/window.err"
   }
 
   start_window

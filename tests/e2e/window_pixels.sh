@@ -30,11 +30,7 @@ run_script shots "${script[@]}" "d" "shot $work/resized-step.png" > /dev/null
 
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute --scale 1 --seed 1234 > "$work/window.out" 2>&1 &
 pid=$!
-for _ in $(seq 1 $((patience * 20))); do
-  python3 "$(dirname "$0")/x_window.py" && break
-  kill -0 "$pid" 2>/dev/null || fail "the window run ended at once: $(cat "$work/window.out")"
-  sleep 0.05
-done
+await_game_window "$work/window.out"
 for k in "${!steps[@]}"; do
   python3 "$check" "${steps[$k]}" "$work/step-$k.png" || fail "step $k (${steps[$k]})"
 done

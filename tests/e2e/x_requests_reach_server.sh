@@ -12,11 +12,7 @@ start_xvfb
 
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$snorvels" --mute > "$work/window.out" 2> "$work/window.err" &
 pid=$!
-for _ in $(seq 1 $((patience * 20))); do
-  python3 "$(dirname "$0")/x_window.py" && break
-  kill -0 "$pid" 2> /dev/null || fail "the window run ended at once: $(cat "$work/window.err")"
-  sleep 0.05
-done
+await_game_window "$work/window.err"
 
 # The helper sends as every window test does (x_display.close), with the server stopped:
 # the close waits in the socket, unread, while the helper ends.
