@@ -152,7 +152,7 @@ TEST_F(SdlWindow, OpensNoSmallerThanThePictureWithItsNoteInTheTitle) {
 }
 
 // One pixel of the picture is scale x scale pixels of the window, in the palette's colours,
-// centred in a window of another shape.
+// centred in a window of another shape, at the largest whole scale that fits both ways.
 TEST_F(SdlWindow, ShowsThePictureScaledInThePalettesColours) {
   if (!Open(1, true)) GTEST_SKIP() << "SDL's dummy video driver is not available";
   console::FillBox(0, 0, 0, 0, Blue);
@@ -175,6 +175,26 @@ TEST_F(SdlWindow, ShowsThePictureScaledInThePalettesColours) {
   for (const auto& c : cases) {
     EXPECT_EQ(ShownColour(c.x, c.y), c.colour) << "window pixel " << c.x << "," << c.y;
   }
+
+  // A change drawn later goes out as a band of its own, scaled and placed as the whole was.
+  console::FillBox(100, 30, 100, 30, Red);
+  ASSERT_TRUE(PollUntil([] { return ShownColour(250, 60) != 0; })) << "the changed band was not shown in place";
+  EXPECT_EQ(ShownColour(251, 61), 0xAA0000u);
+  EXPECT_EQ(ShownColour(249, 60), 0u);
+  EXPECT_EQ(ShownColour(252, 60), 0u);
+  EXPECT_EQ(ShownColour(150, 60), 0u) << "the band's x was not scaled";
+
+  // Wide and short: three pictures wide but not two high, so scale 1 and the picture whole,
+  // centred both ways (640 pixels to each side, 60 above and below).
+  SDL_SetWindowSize(Window(), 1920, 600);
+  ASSERT_TRUE(PollUntil([] { return ShownColour(640, 60) == 0x0000AAu; })) << "the picture was not placed at scale 1";
+  EXPECT_EQ(ShownColour(641, 61), 0u) << "not scale 1";
+  EXPECT_EQ(ShownColour(650, 70), 0xAA0000u);
+  EXPECT_EQ(ShownColour(740, 90), 0xAA0000u);
+  console::FillBox(639, 479, 639, 479, Blue);
+  ASSERT_TRUE(PollUntil([] { return ShownColour(1279, 539) != 0; })) << "the picture's last row or column is cropped";
+  EXPECT_EQ(ShownColour(1279, 539), 0x0000AAu);
+  EXPECT_EQ(ShownColour(1280, 540), 0u);
 }
 
 // Keys are read by their place on a US keyboard: letters with Shift and Caps Lock, the cursor
