@@ -118,6 +118,26 @@ TEST_F(TrapSequences, ARooftroubleArrivingFreesBothPlayers) {
   EXPECT_EQ(world.players[1].position, At(6, 5, 2));
 }
 
+// The openings to the south and west come back in their own wall rows and columns.
+TEST_F(TrapSequences, ARooftroubleFreeingOpensTheSouthAndWestSidesWhereTheyAre) {
+  Room(At(5, 5, 2), OpenSouth | OpenWest);
+  Room(At(4, 5, 2), OpenEast);
+  Room(At(5, 6, 2), OpenNorth);
+  ItemCell(At(5, 5, 2)) = Valdeur;
+  Press("DOWN");  // Blanko's key; the checks after it hold Rowdell
+  ASSERT_TRUE(play.status[1].trapped);
+  EXPECT_EQ(RoomBoxRow(13, 20), " ── ") << "the trap shut the south side";
+
+  world.roamers[1] = {At(4, 5, 2), East};
+  for (int r = 2; r <= RoamerCount; ++r) world.roamers[r].position = At(9, 9, 1);
+  world.options.turnChance = 0;
+  RoamerStep();
+  EXPECT_FALSE(play.status[1].trapped);
+  EXPECT_EQ(RoomBoxRow(11, 20), " ── ");
+  EXPECT_EQ(console::Utf8FromCp437(CellText(12, 20, 4)), "   │");
+  EXPECT_EQ(RoomBoxRow(13, 20), "    ");
+}
+
 TEST_F(TrapSequences, AValdeurRemovedWithNobodyThereFreesAndDrawsNothing) {
   ItemCell(At(8, 8, 2)) = Valdeur;
   world.roamers[1] = {At(8, 8, 2), West};  // cannot move: it works where it stands
