@@ -150,6 +150,41 @@ const Case Cases[] = {
        for (auto& stranger : crowd) stranger->Service(0.01);
      },
      InAfterAWait},
+    {"when the places are full, the newcomer takes the place of the oldest from the busiest address",
+     [](Door& door) {
+       // One lone connection first, the oldest of all; then addresses holding all their
+       // places, one holding one fewer, and a newcomer past the last place.
+       constexpr int Full = (UnprovedInAll - 1 - (UnprovedPerAddress - 1)) / UnprovedPerAddress;
+       static_assert(1 + Full * UnprovedPerAddress + (UnprovedPerAddress - 1) == UnprovedInAll);
+       std::vector<std::unique_ptr<Stranger>> crowd;
+       std::vector<int> opened;
+       const auto open = [&](int from, int links) {
+         crowd.push_back(std::make_unique<Stranger>(From(from), door.Port()));
+         opened.push_back(links);
+         for (int i = 0; i < links; ++i) {
+           const int link = crowd.back()->Open();
+           ASSERT_TRUE(crowd.back()->AwaitMessages(link, 1)) << "the host did not take in " << From(from);
+         }
+       };
+       open(2, 1);
+       for (int n = 0; n < Full; ++n) open(3 + n, UnprovedPerAddress);
+       open(3 + Full, UnprovedPerAddress - 1);
+       open(4 + Full, 1);
+       Stranger& busiestFirst = *crowd[1];
+       for (const double end = Seconds() + ProofSeconds; Seconds() < end && busiestFirst.Connected(0);) {
+         for (auto& stranger : crowd) stranger->Service(0.005);
+       }
+       EXPECT_EQ(busiestFirst.RefusalOn(0), Reason(Refusal::HostFull)) << "the oldest of the busiest made room";
+       int others = 0;
+       for (std::size_t s = 0; s < crowd.size(); ++s) {
+         for (int link = 0; link < opened[s]; ++link) {
+           if (s == 1 && link == 0) continue;
+           others += crowd[s]->RefusalOn(link) == Reason(Refusal::HostFull);
+         }
+       }
+       EXPECT_EQ(others, 0) << "another connection than the oldest of the busiest address made room";
+     },
+     InAfterAWait},
     {"wrong codes: five judged from an address in a minute, however many connections they come on",
      [](Door& door) {
        Stranger guesser(Home, door.Port());
