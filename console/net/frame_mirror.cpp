@@ -218,7 +218,12 @@ bool FrameUnstream::Apply(const Frame& frame, Screen& screen) {
   }
   // What the last call decoded and kept may still be on its way out.
   if (out.pos < expected && ZSTD_isError(ZSTD_decompressStream(inside_->d, &out, &in))) out.pos = 0;
-  if (out.pos != expected) {
+  // The decoder may have taken all of the frame's bytes and still hold some of what they
+  // unpack to: more than the regions, which would come out as the next frame's pixels.
+  std::uint8_t beyond = 0;
+  ZSTD_outBuffer spill{&beyond, 1, 0};
+  if (out.pos == expected && ZSTD_isError(ZSTD_decompressStream(inside_->d, &spill, &in))) out.pos = 0;
+  if (out.pos != expected || spill.pos != 0) {
     inside_->started = false;
     return false;
   }

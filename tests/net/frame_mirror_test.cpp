@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+// For ZSTD_getFrameHeader: the test reads the history a frame claims.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include "console/net/frame_mirror.h"
@@ -140,4 +142,66 @@ TEST(FrameStream, APeerTakesFramesPackedOnTheirOwnToo) {
   ASSERT_TRUE(peer.Apply(WholeFrame(Blank(2), 0), seen));
   ASSERT_TRUE(peer.Apply(FrameBetween(Blank(2), after, 1), seen));
   EXPECT_EQ(seen, after);
+}
+
+// A stream whose frames claim a longer history than the peer keeps (4 MB) is refused at its
+// first frame, rather than given the memory it asks for (128 MB).
+TEST(FrameStream, APeerRefusesAStreamThatClaimsALongerHistoryThanItKeeps) {
+  const Screen screen = Blank(1);
+  const std::vector<std::uint8_t> nibbles(MirrorWidth * MirrorHeight / 2, 0x11);
+  const auto whole = [&](int windowLog) {
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(c, ZSTD_c_windowLog, windowLog);
+    Frame frame;
+    frame.whole = true;
+    frame.regions = {{0, 0, MirrorWidth, MirrorHeight}};
+    frame.packed.resize(ZSTD_compressBound(nibbles.size()) + 64);
+    ZSTD_inBuffer in{nibbles.data(), nibbles.size(), 0};
+    ZSTD_outBuffer out{frame.packed.data(), frame.packed.size(), 0};
+    while (ZSTD_compressStream2(c, &out, &in, ZSTD_e_flush) != 0) {
+    }
+    frame.packed.resize(out.pos);
+    ZSTD_freeCCtx(c);
+    ZSTD_frameHeader header{};
+    EXPECT_EQ(ZSTD_getFrameHeader(&header, frame.packed.data(), frame.packed.size()), 0u);
+    EXPECT_EQ(header.windowSize, 1ull << windowLog) << "the frame does not claim the history it was made with";
+    return frame;
+  };
+  Screen seen = Blank();
+  EXPECT_TRUE(FrameUnstream().Apply(whole(22), seen)) << "a frame made like the host's is taken";
+  EXPECT_EQ(seen, screen);
+  seen = Blank();
+  EXPECT_FALSE(FrameUnstream().Apply(whole(27), seen));
+  EXPECT_EQ(seen, Blank()) << "a refused frame changes nothing";
+
+}
+
+// A frame whose bytes unpack to more than its regions hold is refused, whether the decoder
+// stops with bytes of the frame left or has taken them all and holds the rest back; else
+// the rest would come out as the next frame's pixels.
+TEST(FrameStream, APeerRefusesAFrameThatUnpacksToMoreThanItsRegions) {
+  const auto packed = [](const auto& blocks) {
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    std::vector<std::uint8_t> bytes(1 << 20);
+    ZSTD_outBuffer out{bytes.data(), bytes.size(), 0};
+    for (const auto& block : blocks) {
+      ZSTD_inBuffer in{block.data(), block.size(), 0};
+      while (ZSTD_compressStream2(c, &out, &in, ZSTD_e_flush) != 0) {
+      }
+    }
+    ZSTD_freeCCtx(c);
+    bytes.resize(out.pos);
+    return bytes;
+  };
+  const std::vector<std::uint8_t> eight(8, 0x11), more(8, 0x22), screenful(MirrorWidth * MirrorHeight / 2, 0x33);
+  using Blocks = std::vector<std::vector<std::uint8_t>>;
+  for (const Blocks& blocks : {Blocks{eight, more}, Blocks{screenful}}) {
+    Frame frame;
+    frame.whole = true;
+    frame.regions = {{0, 0, 16, 1}};  // eight bytes
+    frame.packed = packed(blocks);
+    Screen seen = Blank();
+    EXPECT_FALSE(FrameUnstream().Apply(frame, seen)) << blocks.size() << " block(s) of " << blocks.back().size();
+    EXPECT_EQ(seen, Blank()) << "a refused frame changes nothing";
+  }
 }
