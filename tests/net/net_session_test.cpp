@@ -358,6 +358,24 @@ TEST(SessionEnd, AtTheLastMessageNumberTheSessionEndsCleanlyEitherWay) {
     for (const GuestEvent& event : host.TakeGuestEvents()) keys += event.kind == GuestEvent::Kind::Keys ? 1 : 0;
     EXPECT_EQ(keys, 5) << "numbers 1 to 5";
   }
+  {
+    // A guest whose numbers run on past the host's last: the host takes nothing but a
+    // goodbye there, and drops it at its first other message.
+    NetHost host({}, 4);
+    std::string error;
+    ASSERT_TRUE(host.Listen(0, Code, error)) << error;
+    NetGuest guest(Seconds);
+    ASSERT_TRUE(guest.Join("127.0.0.1", host.Port(), Code, Role::Guest, Patience, error)) << error;
+    for (int i = 0; i < 10; ++i) guest.SendKeys({"d"});
+    int keys = 0;
+    for (const double end = Seconds() + Patience; Seconds() < end && host.GuestPresent();) {
+      host.AwaitGuestEvent(0.1);
+      for (const GuestEvent& event : host.TakeGuestEvents()) keys += event.kind == GuestEvent::Kind::Keys ? 1 : 0;
+    }
+    for (const GuestEvent& event : host.TakeGuestEvents()) keys += event.kind == GuestEvent::Kind::Keys ? 1 : 0;
+    EXPECT_FALSE(host.GuestPresent()) << "the guest was not dropped at its keys past the last number";
+    EXPECT_EQ(keys, 3) << "numbers 1 to 3";
+  }
 }
 
 // Out of memory on a network thread ends the program as on the game's thread.
