@@ -243,6 +243,26 @@ const Case Cases[] = {
        EXPECT_GE(refused, 1);
      },
      InAfterAWait},
+    {"an address that used up its tries is let in again once the first of them is TrySeconds old",
+     [](Door& door) {
+       Stranger eager(From(12), door.Port(), 32);
+       const auto tryOnce = [&] {
+         const int link = eager.Open();
+         eager.AwaitMessages(link, 1);  // the challenge, or the refusal
+         const int refusal = eager.RefusalOn(link);
+         eager.Close(link);
+         eager.Service(0.01);
+         return refusal;
+       };
+       const double first = Seconds();
+       for (int i = 0; i < TriesPerAddress; ++i) tryOnce();
+       EXPECT_EQ(tryOnce(), Reason(Refusal::TooManyTries)) << "the tries were not used up";
+       while (Seconds() < first + TrySeconds / 2) eager.Service(0.05);
+       EXPECT_EQ(tryOnce(), Reason(Refusal::TooManyTries)) << "let in again half way through the stretch";
+       while (Seconds() < first + TrySeconds + 1) eager.Service(0.05);
+       EXPECT_EQ(tryOnce(), 0) << "still refused after the stretch";
+     },
+     InAfterAWait},
 };
 
 TEST(HostDoor, StrangersWithoutTheCodeCannotKeepAGuestOut) {
