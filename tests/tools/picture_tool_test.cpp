@@ -303,4 +303,47 @@ TEST_F(ArtFolderTest, HoldsEveryGlyphAndFigure) {
   }
 }
 
+// The contact sheet numbers each picture below it in a 3 x 5 digit font of its own, each dot
+// 2 x 2 pixels: the labels of pictures 1 to 10 show every digit as it should look.
+TEST_F(ArtFolderTest, TheContactSheetNumbersThePicturesInReadableDigits) {
+  const char* sourceDir = std::getenv("SNORVELS_SOURCE_DIR");
+  ASSERT_NE(sourceDir, nullptr);
+  ASSERT_EQ(Run("sheet", fs::path(sourceDir) / "art", folder / "sheet.png"), 0) << errors;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&png, (folder / "sheet.png").c_str()), 0);
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0);
+  const auto inked = [&](int x, int y) {
+    const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * png.width + x) * 3];
+    return pixel[0] != 0x30 || pixel[1] != 0x30 || pixel[2] != 0x30;  // anything but the background
+  };
+  const char* const Digits[10][5] = {
+      {"###", "# #", "# #", "# #", "###"}, {" # ", "## ", " # ", " # ", "###"}, {"###", "  #", "###", "#  ", "###"},
+      {"###", "  #", " ##", "  #", "###"}, {"# #", "# #", "###", "  #", "  #"}, {"###", "#  ", "###", "  #", "###"},
+      {"###", "#  ", "###", "# #", "###"}, {"###", "  #", "  #", " # ", " # "}, {"###", "# #", "###", "# #", "###"},
+      {"###", "# #", "###", "  #", "###"},
+  };
+  // The sheet's layout: a 16-pixel margin, cells of 69 x 58 pictures at twice their size
+  // with 14 pixels between them, eight to a row, each label 4 pixels below its picture.
+  for (int number = 1; number <= 10; ++number) {
+    const int left = 16 + (number - 1) % 8 * (69 * 2 + 14);
+    const int top = 16 + (number - 1) / 8 * (58 * 2 + 4 + 5 * 2 + 14) + 58 * 2 + 4;
+    const std::string digits = std::to_string(number);
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+      std::string drawn;
+      for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 3; ++column) {
+          drawn += inked(left + static_cast<int>(k) * 8 + column * 2, top + row * 2) ? '#' : ' ';
+        }
+        drawn += row < 4 ? "|" : "";
+      }
+      const auto& shape = Digits[digits[k] - '0'];
+      EXPECT_EQ(drawn, std::string(shape[0]) + "|" + shape[1] + "|" + shape[2] + "|" + shape[3] + "|" + shape[4])
+          << "the digit " << digits[k] << " of picture " << number;
+    }
+  }
+}
+
 }  // namespace
