@@ -82,7 +82,7 @@ build: deps
 
 # The Debian package of the game, built in a folder of its own with Debian's hardening flags.
 package: package-deps
-	sh tools/build-package.sh $(PACKAGE_BUILD) $(JOBS)
+	sh dist/build-package.sh $(PACKAGE_BUILD) $(JOBS)
 
 # The page in $(WEB_OUTPUT)/, for any static web server; its picture files come from the
 # native build's picture tool.
@@ -92,7 +92,7 @@ web: web-deps pictures
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	node tools/serve_page.js $(WEB_OUTPUT) $(WEB_PORT)
+	node tools/setup/serve_page.js $(WEB_OUTPUT) $(WEB_PORT)
 
 # The picture files and the icons alone, from the native build (configured without tests
 # if new).
@@ -117,16 +117,16 @@ web-test-driver:
 	fi
 
 web-deps:
-	@sh tools/install-packages.sh $(WEB_PACKAGES) $(NPM_PACKAGE)
+	@sh tools/setup/install-packages.sh $(WEB_PACKAGES) $(NPM_PACKAGE)
 
 play-deps:
-	@sh tools/install-packages.sh $(PLAY_PACKAGES)
+	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES)
 
 package-deps:
-	@sh tools/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES)
+	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES)
 
 deps:
-	@sh tools/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) $(NPM_PACKAGE)
+	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) $(NPM_PACKAGE)
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT)

@@ -32,7 +32,7 @@ max_len() {
 }
 
 make -s -C "$root" deps
-sh "$root/tools/install-packages.sh" clang libclang-rt-14-dev
+sh "$root/tools/setup/install-packages.sh" clang libclang-rt-14-dev
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DSNORVELS_FUZZ=ON -DSNORVELS_BENCHMARKS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }

@@ -14,7 +14,7 @@ jobs=${SNORVELS_PACKAGE_JOBS:-4}
 # A parallel build's last lines name only the target that stopped; the cause stands where
 # the first error is. A failed build's whole log is kept outside the test's folder.
 build_package() {
-  sh "$1/tools/build-package.sh" "$2" "$jobs" > "$2.log" 2>&1 && return
+  sh "$1/dist/build-package.sh" "$2" "$jobs" > "$2.log" 2>&1 && return
   local kept
   kept=$(mktemp "${TMPDIR:-/tmp}/snorvels-package-build.XXXXXX.log")
   cp "$2.log" "$kept"

@@ -25,7 +25,7 @@ if [ "$(id -u)" = 0 ]; then
   [ "$("${as_user[@]}" id -u)" != 0 ] || fail "setpriv did not leave root"
 fi
 status=0
-(cd "$work" && "${as_user[@]}" sh -s "$missing_package" < "$source_dir/tools/install-packages.sh") \
+(cd "$work" && "${as_user[@]}" sh -s "$missing_package" < "$source_dir/tools/setup/install-packages.sh") \
   > "$work/out.txt" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the install script ended with status $status, not 1: $(cat "$work/out.txt")"
 grep -qx "  apt-get update && apt-get install -y $missing_package" "$work/out.txt" ||

@@ -1,4 +1,4 @@
-// The attack clients of the host's door as a program, for tools/measure_net_flood.sh:
+// The attack clients of the host's door as a program, for tools/measure/measure_net_flood.sh:
 //
 //   door_flood flood PORT SECONDS [LAST]
 //                                   strangers at 127.0.0.2..LAST (250) crowd the door for

@@ -15,9 +15,9 @@ for tool in make npm node; do
 done
 # A copy of the page tests' folder, beside the page server it loads, so that npm works on
 # the copy alone.
-mkdir -p "$work/tests/web" "$work/tools"
+mkdir -p "$work/tests/web" "$work/tools/setup"
 cp "$source_dir"/tests/web/{package.json,package-lock.json,harness.js,page_stops_test.js,duel.js} "$work/tests/web/"
-cp "$source_dir/tools/serve_page.js" "$work/tools/"
+cp "$source_dir/tools/setup/serve_page.js" "$work/tools/setup/"
 # A registry that refuses every connection: a port on this machine's loopback that nothing
 # listens on.
 unreachable=http://127.0.0.1:9/

@@ -1,7 +1,7 @@
 // A duel on the built-in building for the page's tests, worked out on the native headless
 // program: the options that keep the Roamers and Tips still (a step every 99 s, so the real
 // clock of the page cannot change what it shows), player 1 gathering the ground floor's
-// weapons and player 2 walking to him (tools/duel_plan.py), and the strikes up to the one
+// weapons and player 2 walking to him (tools/measure/duel_plan.py), and the strikes up to the one
 // that ends the game. Each stage comes with the native program's shot of its screen.
 'use strict';
 
@@ -18,7 +18,7 @@ function plan(work) {
   const start = path.join(work, 'start.json');
   fs.writeFileSync(probe, ['ENTER ENTER ENTER', ...Options, 'ENTER', 'dump ' + start, ''].join('\n'));
   nativeRun(['--headless', '--script', probe, '--seed', String(Seed)]);
-  const duelPlan = path.join(__dirname, '..', '..', 'tools', 'duel_plan.py');
+  const duelPlan = path.join(__dirname, '..', '..', 'tools', 'measure', 'duel_plan.py');
   const lines = childProcess.execFileSync('python3', [duelPlan, start], {encoding: 'utf8'}).split('\n').filter(Boolean);
   const gather = lines.filter((line) => !line.startsWith('STRIKE ') && !line.startsWith('MEET '));
   const meet = lines.filter((line) => line.startsWith('MEET ')).map((line) => line.slice('MEET '.length));

@@ -12,7 +12,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {servePage} = require('../../tools/serve_page');
+const {servePage} = require('../../tools/setup/serve_page');
 
 const Skipped = 77;
 const Width = 640;

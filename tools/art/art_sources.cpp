@@ -1,4 +1,4 @@
-#include "tools/art_sources.h"
+#include "tools/art/art_sources.h"
 
 #include <algorithm>
 #include <cctype>

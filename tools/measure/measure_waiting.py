@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the windowed program costs as a player runs it: CPU and wake-ups of every thread.
 
-  python3 tools/measure_waiting.py SNORVELS [--seeds 4242,1,2,3,4] [--seconds S] [--runs N]
+  python3 tools/measure/measure_waiting.py SNORVELS [--seeds 4242,1,2,3,4] [--seconds S] [--runs N]
                                             [--audio pulseaudio|dummy|disk] [--places all|game]
 
 Starts a virtual X display (Xvfb) and, with --audio pulseaudio (the default), a PulseAudio

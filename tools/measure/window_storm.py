@@ -1,7 +1,7 @@
 # Many fresh windows on a loaded machine, each on an X server of its own, each sent one
 # event at a random moment of its first seconds: a close (WM_DELETE_WINDOW), or a cover
 # that is taken away again (the window must show every pixel it showed before).
-#   python3 tools/window_storm.py SNORVELS [--windows 48] [--burners 16] [--within 3]
+#   python3 tools/measure/window_storm.py SNORVELS [--windows 48] [--burners 16] [--within 3]
 #       [--kind close|cover] [--sender here|helper] [--seed N] [--patience 2] [--sound]
 #       [--screen 1280x1024]
 # Runs SNORVELS in the current folder (the build folder, which holds the picture files).

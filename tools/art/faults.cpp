@@ -1,4 +1,4 @@
-#include "tools/faults.h"
+#include "tools/art/faults.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,4 +1,4 @@
-# One window of tools/window_storm.py: an X server of its own, the program on it, and one
+# One window of tools/measure/window_storm.py: an X server of its own, the program on it, and one
 # event DELAY seconds after its window appeared.
 #   python3 window_storm_worker.py SNORVELS KIND DELAY PATIENCE WORK SOUND SCREEN SENDER REFERENCE
 # KIND reference: writes the title screen, once it stays as it is, to REFERENCE.
@@ -18,7 +18,7 @@ from xvfb_server import start_xvfb
 snorvels, kind, delay, patience, work, sound, screen, sender, reference = sys.argv[1:10]
 delay, patience = float(delay), float(patience)
 title = b"SNORVELS 3 : The Long Chase"
-e2e = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e")
+e2e = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e")
 
 
 def where_it_waits(pid):

@@ -2,14 +2,14 @@
 # Network play across a poor link, beside lossless VNC: on a network of namespaces of the
 # measurement's own (tests/net/netns_lab.bash; needs root), with the round trip made by
 # wirefilter and the loss by nftables.
-#   tools/measure_net_play.sh BUILD_DIR [latency|bytes|outage|all] [KEYS] [SECONDS]
-# latency: a headless host serves a guest (tools/net_probe) that sends KEYS single-key
+#   tools/measure/measure_net_play.sh BUILD_DIR [latency|bytes|outage|all] [KEYS] [SECONDS]
+# latency: a headless host serves a guest (tools/measure/net_probe) that sends KEYS single-key
 #   lines, one after the other; the milliseconds from each key until the guest holds the
 #   host's screen after it, median and 90th percentile, at round trips of 0, 40, 150 and
 #   300 ms, and at 40 ms with 1, 5 and 20 % of the packets lost each way.
 # bytes: a host in a window on an Xvfb display, a guest that presses keys 4 times a second
 #   while the host's player does the same (walking) or nobody presses (idle), SECONDS each;
-#   x11vnc serves the same window to a VNC viewer (tools/rfb_count.py, Tight, no JPEG) on
+#   x11vnc serves the same window to a VNC viewer (tools/measure/rfb_count.py, Tight, no JPEG) on
 #   the guest's machine over the same link, at the same time. Bytes a second each way on
 #   the guest's link, IP headers included, counted by nftables.
 # outage: the guest's link is cut for 10 s; the seconds from the link's return until the
@@ -21,7 +21,7 @@ what=${2:-all}
 keys=${3:-100}
 seconds=${4:-30}
 code=K7MQ-2X9R-TB4W
-source "$here/../tests/net/netns_lab.bash"
+source "$here/../../tests/net/netns_lab.bash"
 [ -x "$build/net_probe" ] || { echo "no $build/net_probe: build with network play" >&2; exit 1; }
 
 # host_port FILE: waits for the host to say its port.
@@ -69,7 +69,7 @@ bytes() {
     lab_begin
     lab_machine host 20 0
     lab_machine guest
-    local windows="python3 $here/../tests/e2e/net_windows.py" title="SNORVELS 3 : The Long Chase"
+    local windows="python3 $here/../../tests/e2e/net_windows.py" title="SNORVELS 3 : The Long Chase"
     exec 3> "$lab_dir/display"
     lab_run host Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$lab_dir/xvfb.log" 2>&1 &
     exec 3>&-

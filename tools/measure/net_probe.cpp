@@ -1,4 +1,4 @@
-// A guest of network play for the measuring scripts (tools/measure_net_play.sh): it joins a
+// A guest of network play for the measuring scripts (tools/measure/measure_net_play.sh): it joins a
 // host and plays player 2 the way the script asks, timing what it sees.
 //
 //   net_probe lines HOST PORT CODE COUNT

@@ -1,7 +1,7 @@
 // What the browser page costs and how quickly it answers, in Debian's chromium, headless,
 // on the loopback address:
 //
-//   node tools/measure_page.js [WEB_BUILD [SNORVELS]]   (default build-web and build/snorvels
+//   node tools/measure/measure_page.js [WEB_BUILD [SNORVELS]]   (default build-web and build/snorvels
 //                                                       beside tools/; runs from any folder)
 //
 // Prints medians of: page load to the first frame (with the browser's cache empty, and
@@ -17,7 +17,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const root = path.join(__dirname, '..');
+const root = path.join(__dirname, '..', '..');
 if (process.argv[2]) process.env.SNORVELS_WEB_BUILD = path.resolve(process.argv[2]);
 if (process.argv[3]) process.env.SNORVELS_BINARY = path.resolve(process.argv[3]);
 process.env.SNORVELS_WEB_BUILD = process.env.SNORVELS_WEB_BUILD || path.join(root, 'build-web');

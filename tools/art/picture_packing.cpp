@@ -1,4 +1,4 @@
-#include "tools/picture_packing.h"
+#include "tools/art/picture_packing.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "present/picture_files.h"
-#include "tools/art_sources.h"
-#include "tools/faults.h"
+#include "tools/art/art_sources.h"
+#include "tools/art/faults.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@ the fault into a copy of the sources, rebuilds that copy incrementally in a buil
 its own, runs the suite, and counts the mutant killed when a test fails (or the build
 breaks, counted apart as "no build") and survived when every test passes.
 
-    python3 tools/mutation_campaign.py --check           # every mutant applies to the sources
-    python3 tools/mutation_campaign.py [--jobs 6] [--only NAME ...] [--report FILE]
+    python3 tools/measure/mutation_campaign.py --check           # every mutant applies to the sources
+    python3 tools/measure/mutation_campaign.py [--jobs 6] [--only NAME ...] [--report FILE]
 
 Runs from any folder. The checkout itself is never changed: the copy and its build live in
 --work (default: build-mutation/ beside the sources), kept between runs so a rerun only
@@ -32,7 +32,7 @@ import sys
 import time
 from dataclasses import dataclass
 
-SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Not copied: version control, build folders, caches.
 SKIPPED_TOP = ('.git', '.cache')
 # The packaging checks build the program again from scratch; they test the package.

@@ -2,7 +2,7 @@
 # How long the window takes to end after SIGTERM, on a virtual X display without a window
 # manager: while idle, and right behind a storm of Alt+Enter presses (each change of mode
 # blocks there for a while). Prints the median and the largest of each, in milliseconds.
-#   bash tools/measure_window_ends.sh SNORVELS [TRIALS] [PRESSES] [FLAG...]
+#   bash tools/measure/measure_window_ends.sh SNORVELS [TRIALS] [PRESSES] [FLAG...]
 # Runs from any folder (the program finds its picture files beside it). Needs Xvfb and python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +10,7 @@ snorvels=$1
 trials=${2:-15}
 presses=${3:-401}
 extra=("${@:4}")  # more flags for the program, e.g. --fullscreen
-window_py=$here/../tests/e2e/x_window.py
+window_py=$here/../../tests/e2e/x_window.py
 work=$(mktemp -d)
 xvfb=
 pid=

@@ -4,7 +4,7 @@
 # guest joined on the loopback address (host and guest counted apart). The windows open on
 # an Xvfb display of their own and are --mute, so a sound card's wake-ups do not hide those
 # of the network.
-#   tools/measure_net_idle.sh BUILD_DIR [SECONDS] [RUNS]
+#   tools/measure/measure_net_idle.sh BUILD_DIR [SECONDS] [RUNS]
 # Prints, per case and process, the median over RUNS of the CPU used (per cent of one core,
 # all threads) and of the wake-ups per second (voluntary context switches of all threads).
 set -euo pipefail

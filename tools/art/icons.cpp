@@ -1,4 +1,4 @@
-#include "tools/icons.h"
+#include "tools/art/icons.h"
 
 #include <iostream>
 #include <string>
@@ -6,9 +6,9 @@
 
 #include "console/icon.h"
 #include "present/program_icon.h"
-#include "tools/art_sources.h"
-#include "tools/faults.h"
-#include "tools/png_images.h"
+#include "tools/art/art_sources.h"
+#include "tools/art/faults.h"
+#include "tools/art/png_images.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 # an empty build folder; the game is started without a display, so it stops at once after
 # the build. Prints every time and the median per commit, in seconds.
 #
-#   tools/measure-play-build.sh [-r ROUNDS] [COMMIT ...]
+#   tools/measure/measure-play-build.sh [-r ROUNDS] [COMMIT ...]
 set -euo pipefail
 rounds=3
 if [ "${1:-}" = -r ]; then rounds=$2; shift 2; fi

@@ -1,6 +1,6 @@
 """Silent holes and lengths in a recording of the speaker.
 
-    python3 tools/sweep_gaps.py RECORDING.raw RATE
+    python3 tools/measure/sweep_gaps.py RECORDING.raw RATE
 
 RECORDING is raw mono float32 (parecord --raw --format=float32le). A sound is a stretch of
 samples whose silences are all shorter than BREAK; a silent run inside a sound is a hole,

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "present/picture_files.h"
-#include "tools/faults.h"
+#include "tools/art/faults.h"
 
 struct Image {
   int width = 0;

@@ -1,4 +1,4 @@
-#include "tools/contact_sheet.h"
+#include "tools/art/contact_sheet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +9,8 @@
 
 #include "console/files/png_file.h"
 #include "present/picture_names.h"
-#include "tools/art_sources.h"
-#include "tools/png_images.h"
+#include "tools/art/art_sources.h"
+#include "tools/art/png_images.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 # What a long key script costs a headless run: the largest resident memory and the wall time
 # of runs on scripts of one-key lines (10 MB and 60 MB by default), by /usr/bin/time -v.
 # Prints the median of each over the trials.
-#   bash tools/measure_script_memory.sh SNORVELS [TRIALS] [MEGABYTES...]
+#   bash tools/measure/measure_script_memory.sh SNORVELS [TRIALS] [MEGABYTES...]
 # Runs from any folder (the program finds its picture files beside it).
 set -euo pipefail
 snorvels=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")

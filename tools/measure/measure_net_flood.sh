@@ -7,7 +7,7 @@
 #     all threads) and memory (the largest RSS seen, every 0.2 s);
 #   - bare connect requests, a burst from many addresses at once: what the host sends back
 #     for each (datagrams, bytes, how long), and its CPU and memory for each.
-#   tools/measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]
+#   tools/measure/measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]
 # Prints each run's figures, then their medians.
 set -euo pipefail
 build=$(cd "${1:?usage: measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]}" && pwd)

@@ -1,6 +1,6 @@
 // Serves the page's folder on this computer only, as any static web host would serve it.
 //
-//   node tools/serve_page.js [FOLDER [PORT]]      (default build-web beside tools/, port 8000;
+//   node tools/setup/serve_page.js [FOLDER [PORT]]      (default build-web beside tools/, port 8000;
 //                                                  port 0 takes a free one)
 //
 // Prints the address to open. Only the folder's own files are served, with the types a
@@ -46,7 +46,7 @@ function servePage(folder, port = 0) {
 module.exports = {servePage};
 
 if (require.main === module) {
-  const folder = process.argv[2] || path.join(__dirname, '..', 'build-web');
+  const folder = process.argv[2] || path.join(__dirname, '..', '..', 'build-web');
   const port = Number(process.argv[3] || 8000);
   if (!fs.existsSync(path.join(folder, 'index.html'))) {
     console.error(`serve_page: no page in ${folder} (make web builds it)`);

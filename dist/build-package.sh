@@ -2,11 +2,11 @@
 # Builds the Debian package the way Debian builds its games: compiler and linker flags from
 # dpkg-buildflags with all of its hardening (fortified functions, stack protector, full
 # RELRO, bind-now), the game alone without tests, then CPack. Runs from any folder:
-#   sh tools/build-package.sh BUILD_FOLDER [JOBS]
+#   sh dist/build-package.sh BUILD_FOLDER [JOBS]
 # and leaves snorvels_VERSION-REVISION_ARCH.deb in BUILD_FOLDER. Two builds of one commit
 # give the same .deb byte for byte, wherever the sources and the build folder lie.
 set -eu
-[ $# -ge 1 ] || { echo "usage: sh tools/build-package.sh BUILD_FOLDER [JOBS]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: sh dist/build-package.sh BUILD_FOLDER [JOBS]" >&2; exit 2; }
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 build=$(cd "$1" && pwd)

@@ -7,18 +7,18 @@
 //   picture_tool export SOURCE.txt OUT.png an art source as an indexed PNG
 //   picture_tool icons ART_DIR OUT_DIR     the program's icons, OUT_DIR/hicolor/NxN/apps
 //
-// Art sources are described in tools/art_sources.h. Faults are reported as "file:line: what"
+// Art sources are described in tools/art/art_sources.h. Faults are reported as "file:line: what"
 // and end the run with status 1; a wrong command line ends it with status 2. Each command
 // lives in the file named for what it makes.
 #include <filesystem>
 #include <iostream>
 #include <string_view>
 
-#include "tools/contact_sheet.h"
-#include "tools/faults.h"
-#include "tools/icons.h"
-#include "tools/picture_packing.h"
-#include "tools/png_images.h"
+#include "tools/art/contact_sheet.h"
+#include "tools/art/faults.h"
+#include "tools/art/icons.h"
+#include "tools/art/picture_packing.h"
+#include "tools/art/png_images.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Records what the windowed program really plays and counts the holes in its sweeps.
 #
-#   tools/record_sweep.sh [SNORVELS [SECONDS]]      (default build/snorvels, 10 s of sweep)
-#   RECORDING=FILE tools/record_sweep.sh ...       also keeps what it recorded
-#   DRIVER=disk tools/record_sweep.sh ...          SDL's disk driver instead, whose clock runs
+#   tools/measure/record_sweep.sh [SNORVELS [SECONDS]]      (default build/snorvels, 10 s of sweep)
+#   RECORDING=FILE tools/measure/record_sweep.sh ...       also keeps what it recorded
+#   DRIVER=disk tools/measure/record_sweep.sh ...          SDL's disk driver instead, whose clock runs
 #                                                  about 5 % fast: the file holds exactly
 #                                                  the samples the speaker gave it
 #
@@ -21,7 +21,7 @@
 # are in the recording too.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-snorvels=$(realpath "${1:-$here/../build/snorvels}")
+snorvels=$(realpath "${1:-$here/../../build/snorvels}")
 seconds=${2:-10}
 seed=99
 for tool in pulseaudio pactl parecord Xvfb xdotool python3; do

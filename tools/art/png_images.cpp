@@ -1,4 +1,4 @@
-#include "tools/png_images.h"
+#include "tools/art/png_images.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/files/png_file.h"
-#include "tools/art_sources.h"
+#include "tools/art/art_sources.h"
 
 namespace fs = std::filesystem;
 

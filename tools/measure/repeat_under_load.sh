@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs `make test` again and again with busy processes loading every core they get, to find
 # the tests that a loaded machine breaks. Prints each run's result and time, then the tally.
-#   bash tools/repeat_under_load.sh [RUNS] [BURNERS] [JOBS]
+#   bash tools/measure/repeat_under_load.sh [RUNS] [BURNERS] [JOBS]
 # Without JOBS, make test runs as the README gives it (one job a core).
 # Runs from any folder; the runs build and test the checkout this script lies in.
 set -uo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-20}
 burners=${2:-8}
 jobs=()
