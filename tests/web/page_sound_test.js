@@ -75,6 +75,10 @@ h.withBrowser(async (browser, needs) => {
         await h.press(page, line);
         await h.settle(page);
       }
+      // Each strike's hit is a sound of its own, one tick long. Struck again as soon as the
+      // page settles, on a loaded machine the silence between two hits fell just under
+      // BreakSeconds now and then and passed for a hole inside one sound.
+      if (stage.name.startsWith('strike')) await h.sleep(1000 * 3 * BreakSeconds);
       if (stage.name === 'story') {
         await h.waitFor(page, () => {
           const speaker = window.snorvelsPage.speaker;
