@@ -74,6 +74,10 @@ class Door {
 };
 
 std::string From(int n) { return "127.0.0." + std::to_string(n); }
+// Addresses of a case's own: ENet on the host forgets a stranger's connections only some
+// seconds after the stranger has gone, and a later stranger from the same address may get
+// the same port and with it what the host still sends to those.
+std::string FromRange(int range, int n) { return "127.0." + std::to_string(range) + "." + std::to_string(n); }
 int Reason(Refusal r) { return static_cast<int>(r); }
 
 const std::string InAfterAWait;  // the guest gets in, perhaps after the door clears
@@ -159,11 +163,11 @@ const Case Cases[] = {
        std::vector<std::unique_ptr<Stranger>> crowd;
        std::vector<int> opened;
        const auto open = [&](int from, int links) {
-         crowd.push_back(std::make_unique<Stranger>(From(from), door.Port()));
+         crowd.push_back(std::make_unique<Stranger>(FromRange(2, from), door.Port()));
          opened.push_back(links);
          for (int i = 0; i < links; ++i) {
            const int link = crowd.back()->Open();
-           ASSERT_TRUE(crowd.back()->AwaitMessages(link, 1)) << "the host did not take in " << From(from);
+           ASSERT_TRUE(crowd.back()->AwaitMessages(link, 1)) << "the host did not take in " << FromRange(2, from);
          }
        };
        open(2, 1);
@@ -245,7 +249,7 @@ const Case Cases[] = {
      InAfterAWait},
     {"an address that used up its tries is let in again once the first of them is TrySeconds old",
      [](Door& door) {
-       Stranger eager(From(12), door.Port(), 32);
+       Stranger eager(FromRange(3, 1), door.Port(), 32);
        const auto tryOnce = [&] {
          const int link = eager.Open();
          eager.AwaitMessages(link, 1);  // the challenge, or the refusal
