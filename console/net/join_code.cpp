@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace console::net {
@@ -88,16 +89,52 @@ template void FillRandom(Salt&);
 template void FillRandom(Nonce&);
 template void FillRandom(std::array<std::uint8_t, 8>&);
 
-CodeKey KeyOfCode(std::string_view normal, const Salt& salt) {
+std::uint32_t RandomNumber() {
   StartSodium();
+  return randombytes_random();
+}
+
+DoorKey DoorKeyOf(std::string_view normal) {
+  StartSodium();
+  // One salt for every host: the door key must be made before a host has said anything.
+  // A code is drawn, never chosen, so no table made ahead for this salt covers its codes.
   static_assert(crypto_pwhash_SALTBYTES == SaltBytes);
-  CodeKey key{};
-  if (crypto_pwhash(key.data(), key.size(), normal.data(), normal.size(), salt.data(),
-                    crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                    crypto_pwhash_ALG_ARGON2ID13) != 0) {
+  constexpr std::uint8_t DoorSalt[SaltBytes] = {'s', 'n', 'o', 'r', 'v', 'e', 'l', 's', ' ', 'd', 'o', 'o', 'r', 0, 0, 0};
+  DoorKey key{};
+  if (crypto_pwhash(key.data(), key.size(), normal.data(), normal.size(), DoorSalt, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                    crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
     std::cerr << "snorvels: out of memory making the join code's key\n";
     std::exit(1);
   }
+  return key;
+}
+
+KnockKey KnockKeyOf(const DoorKey& door) {
+  static_assert(crypto_shorthash_KEYBYTES == std::tuple_size_v<KnockKey>);
+  KnockKey knock{};
+  constexpr std::string_view label = "snorvels knock";
+  crypto_generichash(knock.data(), knock.size(), reinterpret_cast<const unsigned char*>(label.data()), label.size(),
+                     door.data(), door.size());
+  return knock;
+}
+
+std::uint32_t KnockTag(const KnockKey& knock, std::uint32_t connectID) {
+  // SipHash: cheap enough for every datagram a flood brings.
+  // The number's bytes as ENet sends them: as they lie in memory.
+  std::uint8_t number[sizeof connectID];
+  std::memcpy(number, &connectID, sizeof number);
+  std::uint8_t hash[crypto_shorthash_BYTES];
+  crypto_shorthash(hash, number, sizeof number, knock.data());
+  return static_cast<std::uint32_t>(hash[0]) | static_cast<std::uint32_t>(hash[1]) << 8 |
+         static_cast<std::uint32_t>(hash[2]) << 16 | static_cast<std::uint32_t>(hash[3]) << 24;
+}
+
+CodeKey KeyOfCode(const DoorKey& door, const Salt& salt) {
+  constexpr std::string_view label = "snorvels code";
+  std::vector<std::uint8_t> text(label.begin(), label.end());
+  text.insert(text.end(), salt.begin(), salt.end());
+  CodeKey key{};
+  crypto_generichash(key.data(), key.size(), text.data(), text.size(), door.data(), door.size());
   return key;
 }
 
@@ -111,14 +148,42 @@ Mac HostAnswer(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonc
 
 bool SameAnswer(const Mac& a, const Mac& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
 
-SessionKey SessionKeyOf(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonce) {
+KeyPair DrawKeyPair() {
+  StartSodium();
+  static_assert(crypto_scalarmult_BYTES == NonceBytes && crypto_scalarmult_SCALARBYTES == 32);
+  KeyPair pair;
+  randombytes_buf(pair.secret.data(), pair.secret.size());
+  crypto_scalarmult_base(pair.open.data(), pair.secret.data());
+  return pair;
+}
+
+bool SessionKeyOf(const CodeKey& key, const Nonce& hostNonce, const Nonce& peerNonce, const KeyPair& mine,
+                  const Nonce& theirs, SessionKey& session) {
+  std::array<std::uint8_t, crypto_scalarmult_BYTES> agreed{};
+  // Fails for the few public keys that would make the agreement known to all.
+  if (crypto_scalarmult(agreed.data(), mine.secret.data(), theirs.data()) != 0) return false;
   constexpr std::string_view label = "snorvels session";
   std::vector<std::uint8_t> text(label.begin(), label.end());
   text.insert(text.end(), hostNonce.begin(), hostNonce.end());
   text.insert(text.end(), peerNonce.begin(), peerNonce.end());
-  SessionKey session{};
+  text.insert(text.end(), agreed.begin(), agreed.end());
   crypto_generichash(session.data(), session.size(), text.data(), text.size(), key.data(), key.size());
-  return session;
+  sodium_memzero(agreed.data(), agreed.size());
+  return true;
+}
+
+bool PlaceKeyOf(const KeyPair& mine, const Nonce& theirs, PlaceKey& place) {
+  std::array<std::uint8_t, crypto_scalarmult_BYTES> agreed{};
+  if (crypto_scalarmult(agreed.data(), mine.secret.data(), theirs.data()) != 0) return false;
+  constexpr std::string_view label = "snorvels place";
+  crypto_generichash(place.data(), place.size(), reinterpret_cast<const unsigned char*>(label.data()), label.size(),
+                     agreed.data(), agreed.size());
+  sodium_memzero(agreed.data(), agreed.size());
+  return true;
+}
+
+Mac PlaceProof(const PlaceKey& place, const Nonce& hostNonce, const Nonce& peerNonce) {
+  return AnswerOf(place, "snorvels rejoin", 0, hostNonce, peerNonce);
 }
 
 namespace {

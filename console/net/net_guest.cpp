@@ -59,16 +59,15 @@ double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::uint64_t DrawVisit() {
-  std::array<std::uint8_t, 8> bytes{};
-  FillRandom(bytes);
-  std::uint64_t visit = 0;
-  for (const std::uint8_t byte : bytes) visit = visit << 8 | byte;
-  return visit;
-}
 constexpr std::size_t MostArrivedTones = 4096;
 // A session that ran out of message numbers, which are the nonces of its sealed messages.
 constexpr char SpentText[] = "the session has used up its message numbers; join again to play on";
+
+// A host answers only a peer that knows its code (KnockCheck): silence is all a wrong code
+// gets, as it is all a stranger gets.
+std::string NoAnswer(const std::string& hostText) {
+  return "no answer from " + hostText + " (is the join code right, is the host running there, and can its port be reached?)";
+}
 
 std::string RefusalText(Refusal reason) {
   switch (reason) {
@@ -96,7 +95,7 @@ struct NetGuest::Inside {
   ENetPeer* peer = nullptr;
   ENetAddress address{};
   std::string hostText;  // "host:port", for messages
-  std::uint64_t visit = DrawVisit();
+  KeyPair visit = DrawKeyPair();  // of this run's visit, see PlaceKeyOf
   double lostSince = -1;  // when the connection was lost; below 0 while it stands
   double nextTry = 0;
   double tryingSince = 0;  // the present try at joining again began
@@ -107,11 +106,16 @@ struct NetGuest::Inside {
   std::thread thread;
   std::string code;
   Role role = Role::Guest;
-  Nonce challenge{};      // ours, for the host to answer
+  // Made once from the code (slowly, on purpose); its tag opens the host's door.
+  std::optional<DoorKey> door;
+  std::string doorCode;
+  KnockKey knock{};
+  KeyPair challenge;      // ours, for the host to answer
   Nonce hostChallenge{};  // the host's, which we answer
   CodeKey key{};
   // The key is made once for the host's salt: asking again proves the code at once.
   std::optional<Salt> keySalt;
+  PlaceKey place{};  // made with the host's key of places, as the key of the host's salt
   bool sealed = false;  // from the host's Welcome on, both ways
   SessionKey session{};
   enum class Stage { Connecting, Proving, In, Over } stage = Stage::Connecting;
@@ -187,6 +191,12 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
   in.hostText = host + ":" + std::to_string(port);
   in.code = normalCode;
   in.role = role;
+  if (!in.door || in.doorCode != normalCode) {
+    in.door = DoorKeyOf(normalCode);
+    in.doorCode = normalCode;
+    in.knock = KnockKeyOf(*in.door);
+    in.keySalt.reset();
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
@@ -194,7 +204,7 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
     bool again = false;
     {
       const std::lock_guard<std::mutex> lock(in.mutex);
-      error = in.pending.ended ? in.pending.why : "no answer from " + host + ":" + std::to_string(port);
+      error = in.pending.ended ? in.pending.why : NoAnswer(in.hostText);
       // A host that is full, or whose answer was lost on a poor link, is asked again.
       const double remaining = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
       again = (in.full || in.unanswered) && remaining > FullHostPauseSeconds;
@@ -208,7 +218,8 @@ bool NetGuest::Join(const std::string& host, std::uint16_t port, const std::stri
 bool NetGuest::Inside::Attempt(const ENetAddress& to, double seconds) {
   stage = Stage::Connecting;
   nextIn = nextOut = 0;
-  challenge = hostChallenge = Nonce{};
+  challenge = {};
+  hostChallenge = Nonce{};
   sealed = haveWhole = spent = false;
   {
     const std::lock_guard<std::mutex> lock(mutex);
@@ -350,8 +361,12 @@ bool NetGuest::Inside::Connect() {
   if (host == nullptr) return false;
   host->maximumPacketSize = 2 * MaxHostMessageBytes;
   host->maximumWaitingData = 8 * MaxHostMessageBytes;
-  peer = enet_host_connect(host, &address, 1, 0);
-  if (peer == nullptr) return false;
+  // ENet numbers a connection one past the host's seed; the host answers only a request
+  // whose tag fits its number.
+  const std::uint32_t number = RandomNumber();
+  host->randomSeed = number - 1;
+  peer = enet_host_connect(host, &address, 1, KnockTag(knock, number));
+  if (peer == nullptr || peer->connectID != number) return false;
   // A lost host is noticed within seconds; joining again does the rest.
   enet_peer_timeout(peer, 0, 2000, 5000);
   enet_peer_ping_interval(peer, PingMilliseconds);
@@ -380,7 +395,8 @@ void NetGuest::Inside::Lost() {
   // A new session: its own numbers, challenges and key.
   stage = Stage::Connecting;
   nextIn = nextOut = 0;
-  challenge = hostChallenge = Nonce{};
+  challenge = {};
+  hostChallenge = Nonce{};
   sealed = haveWhole = spent = silent = false;
   nextTry = now + RetryPauseSeconds;
 }
@@ -414,7 +430,7 @@ void NetGuest::Inside::Handle(const ENetEvent& event) {
           const std::lock_guard<std::mutex> lock(mutex);
           unanswered = true;
         }
-        End("no answer from " + hostText + " (is the host running there, and can its port be reached?)", true);
+        End(NoAnswer(hostText), true);
       } else {
         {
           const std::lock_guard<std::mutex> lock(mutex);
@@ -501,24 +517,31 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     End("the host has ended the game", false);
     return;
   }
-  if (stage == Stage::Proving && challenge == Nonce{}) {
+  if (stage == Stage::Proving && challenge.open == Nonce{}) {
     const Hello* hello = std::get_if<Hello>(&message);
     if (hello == nullptr) {
       End("the host did not start as a host does; leaving", true);
       return;
     }
     if (keySalt != hello->salt) {
-      key = KeyOfCode(code, hello->salt);
+      if (!PlaceKeyOf(visit, hello->places, place)) {
+        End("the host sent a key that is no public key; leaving", true);
+        return;
+      }
+      key = KeyOfCode(*door, hello->salt);
       keySalt = hello->salt;
     }
-    FillRandom(challenge);
+    challenge = DrawKeyPair();
     hostChallenge = hello->nonce;
-    Send(net::Join{role, challenge, PeerAnswer(key, role, hostChallenge, challenge), visit});
+    const Nonce& mine = challenge.open;
+    Send(net::Join{role, mine, PeerAnswer(key, role, hostChallenge, mine), visit.open,
+                   PlaceProof(place, hostChallenge, mine)});
     return;
   }
   if (stage == Stage::Proving) {
     const Welcome* welcome = std::get_if<Welcome>(&message);
-    if (welcome == nullptr || !SameAnswer(welcome->answer, HostAnswer(key, hostChallenge, challenge))) {
+    if (welcome == nullptr || !SameAnswer(welcome->answer, HostAnswer(key, hostChallenge, challenge.open)) ||
+        !SessionKeyOf(key, hostChallenge, challenge.open, challenge, hostChallenge, session)) {
       End("the host could not show that it knows the join code; leaving", true);
       return;
     }
@@ -527,7 +550,6 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     // In: a poor link's run of losses no longer ends the connection (trying to get in, a
     // try without an answer is given up sooner, and the next one made).
     enet_peer_timeout(peer, 0, GiveUpMinimumMilliseconds, GiveUpMilliseconds);
-    session = SessionKeyOf(key, hostChallenge, challenge);
     sealed = true;
     // Back after a lost connection: the lines not yet done go again; the host runs only
     // those it has not run.

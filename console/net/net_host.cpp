@@ -14,6 +14,7 @@
 #include "console/net/address_tally.h"
 #include "console/net/frame_mirror.h"
 #include "console/net/join_code.h"
+#include "console/net/knock_check.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_link.h"
 
@@ -102,10 +103,10 @@ const char* RefusalText(Refusal reason) {
 struct Peer {
   enum class Stage { Proving, Guest, Watcher, Leaving };
   Stage stage = Stage::Proving;
-  Nonce challenge{};
+  KeyPair challenge;  // its open half goes in the Hello
   std::uint32_t nextIn = 0;
   std::uint32_t nextOut = 0;
-  std::uint64_t visit = 0;
+  Nonce visit{};
   bool sealed = false;  // from the Welcome on, both ways
   SessionKey session{};
   double since = 0;   // its connect request came
@@ -142,6 +143,10 @@ struct NetHost::Inside {
   std::uint16_t port = 0;
   Salt salt{};
   CodeKey key{};
+  KeyPair places;  // of player 2's place, see PlaceKeyOf
+  std::unique_ptr<KnockCheck> knock;
+  long knocksTold = 0;
+  double knocksToldAt = 0;
   WakePipe wake;
   std::thread thread;
   std::map<ENetPeer*, Peer> peers;
@@ -152,7 +157,7 @@ struct NetHost::Inside {
   // rejoin runs only once.
   struct Visit {
     bool on = false;
-    std::uint64_t id = 0;
+    Nonce id{};  // the guest's public key of its visit
     double heldUntil = 0;  // 0 while the guest is connected
     std::uint32_t lastLineIn = 0;
     std::uint32_t lastLineDone = 0;
@@ -202,6 +207,7 @@ struct NetHost::Inside {
   void EndHeldPlace();
   void TakeLine(ENetPeer* peer, Peer& state, Line& line);
   void SayGoodbye();
+  void TellKnocks(double now);
   void Tell(GuestEvent event);
   void Tell(const std::string& refusal) { refusals.Tell(refusal, RealSeconds()); }
   int Watchers() const;
@@ -214,16 +220,16 @@ NetHost::NetHost(std::function<void()> wake, std::uint32_t lastSequence) : insid
 }
 
 NetHost::~NetHost() {
-  if (!inside_->thread.joinable()) {
-    if (inside_->host != nullptr) enet_host_destroy(inside_->host);
-    return;
+  if (inside_->thread.joinable()) {
+    {
+      const std::lock_guard<std::mutex> lock(inside_->mutex);
+      inside_->stop = true;
+    }
+    inside_->wake.Wake();
+    inside_->thread.join();
   }
-  {
-    const std::lock_guard<std::mutex> lock(inside_->mutex);
-    inside_->stop = true;
-  }
-  inside_->wake.Wake();
-  inside_->thread.join();
+  if (inside_->host == nullptr) return;
+  LeaveKnockCheck(inside_->host);
   enet_host_destroy(inside_->host);
 }
 
@@ -249,7 +255,11 @@ bool NetHost::Listen(std::uint16_t port, const std::string& normalCode, std::str
   enet_socket_get_address(inside_->host->socket, &bound);
   inside_->port = bound.port;
   FillRandom(inside_->salt);
-  inside_->key = KeyOfCode(normalCode, inside_->salt);
+  const DoorKey door = DoorKeyOf(normalCode);
+  inside_->key = KeyOfCode(door, inside_->salt);
+  inside_->places = DrawKeyPair();
+  inside_->knock = std::make_unique<KnockCheck>(door);
+  UseKnockCheck(inside_->host, inside_->knock.get());
   inside_->thread = std::thread([this] { RunNetworkThread([this] { inside_->Run(); }); });
   return true;
 }
@@ -362,7 +372,8 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
 void NetHost::Inside::Connected(ENetPeer* peer) {
   const double now = RealSeconds();
   const std::uint32_t from = peer->address.host;
-  // Counted before this peer is one of them.
+  // Counted before this peer is one of them. Only peers that knew the code's tag come here
+  // (KnockCheck), so these limits meter them alone, never a stranger at their address.
   const bool crowded = UnprovedFrom(from) >= UnprovedPerAddress;
   // ENet hands out the slot of a peer that has gone to the next that comes.
   Peer& state = peers[peer] = Peer{};
@@ -373,14 +384,14 @@ void NetHost::Inside::Connected(ENetPeer* peer) {
   // A host that vanishes is noticed within seconds, not ENet's half minute.
   enet_peer_timeout(peer, 0, 2000, 5000);
   enet_peer_ping_interval(peer, PingMilliseconds);
-  if (crowded || wrongCodes.Full(from, now) || tries.Full(from, now)) {
+  if (crowded || tries.Full(from, now)) {
     Tell("refused " + state.address + ": " + RefusalText(Refusal::TooManyTries));
     Refuse(peer, state, Refusal::TooManyTries);
     return;
   }
   if (Unproved() > UnprovedInAll) MakeRoom();
-  FillRandom(state.challenge);
-  Send(peer, state, Hello{salt, state.challenge});
+  state.challenge = DrawKeyPair();
+  Send(peer, state, Hello{salt, state.challenge.open, places.open});
 }
 
 int NetHost::Inside::UnprovedFrom(std::uint32_t address) const {
@@ -457,6 +468,8 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
   }
   ++state.nextIn;
   if (std::holds_alternative<Bye>(message)) {
+    // A goodbye before the proof ends a try like any other way of going.
+    if (state.stage == Peer::Stage::Proving) tries.Count(peer->address.host, RealSeconds());
     // Gone as of its goodbye, so the next guest may come while the disconnect runs its course.
     state.stage = Peer::Stage::Leaving;
     if (peer == guest) Gone(peer);
@@ -516,23 +529,38 @@ void NetHost::Inside::TakeLine(ENetPeer* peer, Peer& state, Line& line) {
 void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
   const double now = RealSeconds();
   const std::uint32_t from = peer->address.host;
-  // The bar counts codes as they are judged, so an address that has used up its wrong
-  // codes has no more judged, on whichever of its connections they come.
-  if (wrongCodes.Full(from, now)) {
-    Tell("refused " + state.address + ": " + RefusalText(Refusal::TooManyTries));
-    Refuse(peer, state, Refusal::TooManyTries);
-    return;
-  }
-  if (!SameAnswer(join.answer, PeerAnswer(key, join.role, state.challenge, join.nonce))) {
+  const Nonce& challenge = state.challenge.open;
+  // Every proof is judged, so wrong codes from a guest's address never keep out its right
+  // one; an address past the bar has its wrong ones dropped without an answer.
+  if (!SameAnswer(join.answer, PeerAnswer(key, join.role, challenge, join.nonce))) {
+    if (wrongCodes.Full(from, now)) {
+      Tell("dropped " + state.address + " unanswered: wrong code, from an address with too many just now");
+      tries.Count(from, now);
+      Forget(peer);
+      return;
+    }
     wrongCodes.Count(from, now);
     const bool barred = wrongCodes.Full(from, now);
-    Tell("refused " + state.address + ": wrong code" + (barred ? "; no more codes judged from that address for now" : ""));
+    Tell("refused " + state.address + ": wrong code" + (barred ? "; no more answered from that address for now" : ""));
     Refuse(peer, state, barred ? Refusal::TooManyTries : Refusal::WrongCode);
     return;
   }
-  const Refusal full = join.role == Role::Guest ? Refusal::GuestTaken : Refusal::WatchersFull;
+  SessionKey session{};
+  PlaceKey place{};
+  if (!SessionKeyOf(key, challenge, join.nonce, state.challenge, join.nonce, session) ||
+      (join.role == Role::Guest && !PlaceKeyOf(places, join.visit, place))) {
+    Drop(peer, state, "a key that is no public key");
+    return;
+  }
+  if (join.role == Role::Guest && !SameAnswer(join.place, PlaceProof(place, challenge, join.nonce))) {
+    Drop(peer, state, "a visit whose key it does not hold");
+    return;
+  }
   state.visit = join.visit;
-  if (join.role == Role::Guest && guest != nullptr && visit.id == join.visit) {
+  // Player 2's place is its guest's, connected or lost and held for it: only the same
+  // visit, proved, takes it up again.
+  const bool back = join.role == Role::Guest && visit.on && visit.id == join.visit;
+  if (back && guest != nullptr) {
     // The guest is back before its old connection timed out here: the old one goes.
     Say("the guest at " + peers[guest].address + " comes back from " + state.address);
     peers.erase(guest);
@@ -540,15 +568,16 @@ void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
     guest = nullptr;
     visit.heldUntil = RealSeconds() + PlaceSeconds;
   }
-  if ((join.role == Role::Guest && guest != nullptr) || (join.role == Role::Watcher && Watchers() >= MaxWatchers)) {
+  const Refusal full = join.role == Role::Guest ? Refusal::GuestTaken : Refusal::WatchersFull;
+  if ((join.role == Role::Guest && visit.on && !back) || (join.role == Role::Watcher && Watchers() >= MaxWatchers)) {
     Tell("refused " + state.address + ": " + RefusalText(full));
     Refuse(peer, state, full);
-  } else {
-    Send(peer, state, Welcome{HostAnswer(key, state.challenge, join.nonce)});
-    state.session = SessionKeyOf(key, state.challenge, join.nonce);
-    state.sealed = true;
-    Admit(peer, state, join.role);
+    return;
   }
+  Send(peer, state, Welcome{HostAnswer(key, challenge, join.nonce)});
+  state.session = session;
+  state.sealed = true;
+  Admit(peer, state, join.role);
 }
 
 void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
@@ -558,15 +587,10 @@ void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
   if (role == Role::Guest) {
     state.stage = Peer::Stage::Guest;
     guest = peer;
-    if (visit.on && visit.heldUntil > 0 && visit.id == state.visit) {
+    if (visit.on) {
       visit.heldUntil = 0;
       Say("the guest joined again from " + state.address + "; it plays player 2 on");
       return;
-    }
-    if (visit.on) {
-      // Another guest takes the place kept for one that has not come back.
-      Say("player 2's place kept for the guest that was lost goes to a new guest");
-      Tell({GuestEvent::Kind::Left, {}, {}});
     }
     visit = Visit{true, state.visit, 0, 0, 0, {}};
     Say("a guest joined from " + state.address + "; it plays player 2");
@@ -654,10 +678,11 @@ bool NetHost::Inside::Spent(ENetPeer* peer, Peer& state) {
     // The last number goes to the goodbye; the peer may join again, in a new session.
     Say("the session of " + state.address + " has used up its message numbers; it is ended, to join again");
     SendSealed(peer, state, Encode(Bye{}, state.nextOut++));
-    if (peer == guest) Gone(peer);
-    enet_peer_disconnect_later(peer, 0);
+    // Ended on purpose, both sides knowing: no place is held for it.
     state.stage = Peer::Stage::Leaving;
     state.leftAt = RealSeconds();
+    if (peer == guest) Gone(peer);
+    enet_peer_disconnect_later(peer, 0);
   }
   return true;
 }
@@ -725,6 +750,7 @@ void NetHost::Inside::SendOffers() {
 void NetHost::Inside::Tidy() {
   const double now = RealSeconds();
   refusals.Catch(now);
+  TellKnocks(now);
   EndSlowProofs(now);
   TidyEnetPeers(now);
 }
@@ -784,6 +810,19 @@ void NetHost::Inside::TidyEnetPeers(double now) {
       connecting.erase(peer);
     }
   }
+}
+
+// What strangers without the code sent is told in one line a minute at most: it was
+// answered with nothing and cost little, and a flood of it must not flood the host's lines.
+void NetHost::Inside::TellKnocks(double now) {
+  constexpr double KnocksToldSeconds = 60;
+  if (now < knocksToldAt + KnocksToldSeconds) return;
+  const long dropped = knock->Dropped();
+  if (dropped > knocksTold) {
+    Say(std::to_string(dropped - knocksTold) + " datagrams without the join code's tag left unanswered");
+  }
+  knocksTold = dropped;
+  knocksToldAt = now;
 }
 
 void NetHost::Inside::Forget(ENetPeer* peer) {

@@ -130,12 +130,14 @@ constexpr double MaxClock = 1e9;  // seconds: decades of play
 void WriteFields(Writer& out, const Hello& m) {
   out.Bytes(m.salt);
   out.Bytes(m.nonce);
+  out.Bytes(m.places);
 }
 void WriteFields(Writer& out, const Join& m) {
   out.U8(static_cast<std::uint8_t>(m.role));
-  out.U64(m.visit);
+  out.Bytes(m.visit);
   out.Bytes(m.nonce);
   out.Bytes(m.answer);
+  out.Bytes(m.place);
 }
 void WriteFields(Writer& out, const Welcome& m) { out.Bytes(m.answer); }
 void WriteFields(Writer& out, const Refused& m) { out.U8(static_cast<std::uint8_t>(m.reason)); }
@@ -185,6 +187,7 @@ Message ReadHello(Reader& in) {
   Hello m;
   in.Bytes(m.salt, "the salt");
   in.Bytes(m.nonce, "the challenge");
+  in.Bytes(m.places, "the key of places");
   return m;
 }
 Message ReadJoin(Reader& in) {
@@ -194,9 +197,10 @@ Message ReadJoin(Reader& in) {
     in.Fail("an unknown role");
   }
   m.role = static_cast<Role>(role);
-  m.visit = in.U64("the visit");
+  in.Bytes(m.visit, "the visit");
   in.Bytes(m.nonce, "the challenge");
   in.Bytes(m.answer, "the answer");
+  in.Bytes(m.place, "the proof of the place");
   return m;
 }
 Message ReadWelcome(Reader& in) {

@@ -20,7 +20,7 @@
 
 namespace console::net {
 
-constexpr std::uint8_t ProtocolVersion = 2;
+constexpr std::uint8_t ProtocolVersion = 3;
 constexpr std::size_t HeaderBytes = 6;
 // The largest message each side takes. A guest sends keys, a host whole frames.
 constexpr std::size_t MaxGuestMessageBytes = 4096;
@@ -55,19 +55,23 @@ enum class Refusal : std::uint8_t {
   TooSlow,       // the code was not proved in time
 };
 
-// Host to peer, first: the salt the code's key is made with and the host's challenge.
+// Host to peer, first: the salt the code's key is made with, the host's challenge and the
+// public key of its places (see PlaceKeyOf).
 struct Hello {
   Salt salt{};
   Nonce nonce{};
+  Nonce places{};
 };
 // Peer to host: what it wants to be, its own challenge and its answer to the host's.
-// `visit` is drawn once by each run of a guest: a guest that comes back after its
-// connection was lost gives the same and takes up its place again.
+// `visit` is the public key a run of a guest draws once, and `place` its proof that it
+// holds the secret half (PlaceProof): a guest that comes back after its connection was
+// lost gives the same and takes up its place again.
 struct Join {
   Role role = Role::Guest;
   Nonce nonce{};
   Mac answer{};
-  std::uint64_t visit = 0;
+  Nonce visit{};
+  Mac place{};
 };
 // Host to peer: let in, with the host's answer to the peer's challenge.
 struct Welcome {

@@ -10,9 +10,11 @@ start_host host "${into_game[@]}" \
   '` TAB' '` d TAB' '` d TAB' '` d x TAB' '` d TAB' "dump $work/end.json" "wait 1" "shot $work/closing.png" "ENTER"
 
 # Rubbish first: a wrong code, and datagrams that are no ENet at all.
+# The host answers nothing to it, as to any stranger, and the guest says what it may be.
 peer wrong --join K7MQ-2X9R-TB4X -- "shot $work/never.png"
 [ "$status" -eq 1 ] || fail "a wrong code ends the guest with status 1, not $status"
-grep -q "the host refused the join code: wrong code" "$work/wrong.err" || fail "the guest says why: $(cat "$work/wrong.err")"
+grep -q "no answer from 127.0.0.1:$port (is the join code right" "$work/wrong.err" ||
+  fail "the guest says why: $(cat "$work/wrong.err")"
 [ ! -e "$work/never.png" ] || fail "a refused guest saw nothing"
 python3 - "$port" <<'PY'
 import os, socket, sys
@@ -28,7 +30,6 @@ peer guest --join -- "shot $work/joined.png" \
 await_end "$host_pid" "the host"
 [ "$status" -eq 0 ] || fail "the host ends with status 0, not $status: $(cat "$work/host.err")"
 
-grep -q "refused 127.0.0.1:[0-9]*: wrong code" "$work/host.err" || fail "the host says whom it refused: $(cat "$work/host.err")"
 grep -q "a guest joined from 127.0.0.1" "$work/host.err" || fail "the host says who joined"
 same_picture "$work/joined.png" "$work/armed.png" "a guest sees the host's screen on joining"
 same_picture "$work/guest-later.png" "$work/met.png" "the guest's last shot is the host's screen"

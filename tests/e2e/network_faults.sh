@@ -1,31 +1,37 @@
 # Faults over the loopback address: a guest that vanishes mid-game leaves the host's game
-# running, and a new guest joins with the same code to play on (with its pad, this time); a
-# host that vanishes leaves its guest trying to join again.
+# running, and player 2's place waits for it: a guest of another run is told a guest plays
+# already, while a watcher still comes and sees the game where the vanished guest left it.
+# Before that a guest walks with its pad: whichever pad a guest presses, the host makes it
+# player 2's. A host that vanishes leaves its guest trying to join again.
 source "$(dirname "$0")/network.bash"
 
 # Waits of 10 ms keep a guest busy until it is stopped, however slowly the test gets to it.
 busy=()
 for _ in $(seq 1 30000); do busy+=("wait 0.01"); done
 
-start_host host "${into_game[@]}" "serve" "dump $work/after-vanish.json" "shot $work/after-vanish.png" \
-  "serve" "dump $work/end.json" "shot $work/end.png"
-start_peer first --join -- "LEFT" "a" "shot $work/first.png" "${busy[@]}"
+start_host host "${into_game[@]}" "serve" "dump $work/padded.json" "serve"
+# "a" turns player 2 to the left, and the pad's left then walks it.
+peer padded --join -- "a" "PAD1-LEFT" "quit"
+[ "$status" -eq 0 ] || fail "the guest with the pad ends with status 0, not $status: $(cat "$work/padded.err")"
+await_file "$work/padded.json"
+[ "$(json "$work/padded.json" 'd["screen"], d["players"][1]["x"]')" = "game 15" ] ||
+  fail "the guest's pad did not move player 2: $(json "$work/padded.json" 'd["players"][1]')"
+
+start_peer first --join -- "a" "shot $work/first.png" "${busy[@]}"
 await_file "$work/first.png"
 kill -KILL "$peer_pid" || fail "the first guest ended before it was stopped: $(cat "$work/first.err")"
-# The host keeps the vanished guest's place, for it to come back; a guest of another run
-# takes it over, and the vanished one's visit ends there.
 await_line "$work/host.err" "lost the connection to the guest at 127.0.0.1:[0-9]*; player 2's place is kept"
-
-# It walks with its pad: whichever pad a guest presses, the host makes it player 2's.
-peer second --join -- "shot $work/rejoined.png" "PAD1-LEFT" "shot $work/second.png" "quit"
-[ "$status" -eq 0 ] || fail "the guest that rejoins ends with status 0, not $status: $(cat "$work/second.err")"
+peer second --join -- "shot $work/never.png"
+[ "$status" -eq 1 ] || fail "a guest of another run takes the vanished guest's place: status $status"
+grep -q "the host has a guest already; --watch to watch" "$work/second.err" ||
+  fail "the second guest is told why: $(cat "$work/second.err")"
+[ ! -e "$work/never.png" ] || fail "the refused guest saw the game"
+peer watcher --watch -- "shot $work/watched.png"
+[ "$status" -eq 0 ] || fail "the watcher ends with status 0, not $status: $(cat "$work/watcher.err")"
+same_picture "$work/watched.png" "$work/first.png" "the game waits where the vanished guest left it"
+kill -TERM "$host_pid"
 await_end "$host_pid" "the host"
-[ "$status" -eq 0 ] || fail "the host ends with status 0, not $status: $(cat "$work/host.err")"
-same_picture "$work/rejoined.png" "$work/after-vanish.png" "the game went on where the vanished guest left it"
-same_picture "$work/second.png" "$work/end.png" "the guest that rejoined plays on"
-[ "$(json "$work/after-vanish.json" 'd["screen"], d["players"][1]["x"]')" = "game 15" ] ||
-  fail "the first guest's keys moved player 2: $(json "$work/after-vanish.json" 'd["players"][1]')"
-[ "$(json "$work/end.json" 'd["players"][1]["x"]')" = 14 ] || fail "the second guest's pad moved player 2 on"
+[ "$status" -eq 0 ] || fail "the host ends with status 0 on SIGTERM, not $status: $(cat "$work/host.err")"
 
 # The host goes without a word: its guest notices within seconds, says so, and goes on
 # trying to join again.

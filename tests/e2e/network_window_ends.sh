@@ -1,5 +1,5 @@
-# A windowed guest whose game ends (the host ends it, the host vanishes, the host refuses
-# the code) shows why in a box over its window, for a player started from a launcher with
+# A windowed guest whose game ends (the host ends it, the host vanishes, the host does not
+# answer a wrong code) shows why in a box over its window, for a player started from a launcher with
 # no terminal, and ends once the box is closed: with status 0 when the game ended, 1 when
 # it never got in. The reason is on standard error too. Without Xvfb the test reports
 # itself skipped.
@@ -24,7 +24,7 @@ close_box() {  # close_box GUEST-PID WHAT
 
 # CASE: how the host goes | the guest's code | its status | what it says
 for case in "TERM|$code|0|the host has ended the game" \
-            "-|K7MQ-2X9R-TB4X|1|the host refused the join code: wrong code"; do
+            "-|K7MQ-2X9R-TB4X|1|is the join code right"; do
   IFS='|' read -r signal with expected reason <<< "$case"
   start_host host "${into_game[@]}" "serve"
   "$snorvels" --mute --scale 1 --join "127.0.0.1:$port" --code "$with" 2> "$work/guest.err" &

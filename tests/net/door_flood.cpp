@@ -5,6 +5,11 @@
 //                                   SECONDS while a guest who knows the code ($SNORVELS_CODE)
 //                                   joins and leaves again and again; prints its waits (LAST
 //                                   1: no strangers, for comparison)
+//   door_flood same PORT SECONDS ATTACK
+//                                   strangers without the code at the guest's own address,
+//                                   127.0.0.1, do ATTACK (silent, bare, copied or wrong) for
+//                                   SECONDS while the guest joins and leaves again and again;
+//                                   prints its waits and what the strangers sent and got back
 //   door_flood knock PORT ADDRESSES REQUESTS
 //                                   bare connect requests, REQUESTS from each of ADDRESSES
 //                                   addresses at once; prints what the host sent back
@@ -31,18 +36,9 @@ namespace {
 
 constexpr double JoinPatience = 10;
 
-int Flood(std::uint16_t port, double seconds, int last) {
-  const char* given = std::getenv("SNORVELS_CODE");
-  const std::string code = NormalCode(given != nullptr ? given : "");
-  if (code.empty()) {
-    std::fprintf(stderr, "door_flood: SNORVELS_CODE holds no join code\n");
-    return 2;
-  }
-  std::atomic<bool> stop{false};
-  const double until = Seconds() + seconds;
-  long opened = 0;
-  std::thread flood([&] { opened = strangers::Flood(port, 2, last, UnprovedPerAddress, 1, until, stop); });
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // the door is crowded first
+// The guest joins and leaves again and again until `until`: prints its waits, and its
+// refusals as they come; true when it always got in.
+bool GuestComesAndGoes(std::uint16_t port, const std::string& code, double until) {
   std::vector<double> waits;
   int refused = 0;
   while (Seconds() + 1 < until) {
@@ -58,15 +54,60 @@ int Flood(std::uint16_t port, double seconds, int last) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  stop = true;
-  flood.join();
   std::sort(waits.begin(), waits.end());
-  std::printf("strangers' connections: %ld in %.0f s\n", opened, seconds);
   std::printf("guest joins: %zu, refused %d\n", waits.size(), refused);
   if (!waits.empty()) {
     std::printf("guest wait: median %.3f s, worst %.3f s\n", waits[waits.size() / 2], waits.back());
   }
-  return refused == 0 && !waits.empty() ? 0 : 1;
+  return refused == 0 && !waits.empty();
+}
+
+std::string CodeGiven() {
+  const char* given = std::getenv("SNORVELS_CODE");
+  const std::string code = NormalCode(given != nullptr ? given : "");
+  if (code.empty()) std::fprintf(stderr, "door_flood: SNORVELS_CODE holds no join code\n");
+  return code;
+}
+
+int Flood(std::uint16_t port, double seconds, int last) {
+  const std::string code = CodeGiven();
+  if (code.empty()) return 2;
+  std::atomic<bool> stop{false};
+  const double until = Seconds() + seconds;
+  long opened = 0;
+  // They know the code's tag, as strangers without it get no further than the first look.
+  const KnockKey knock = KnockKeyOf(DoorKeyOf(code));
+  std::thread flood([&] { opened = strangers::Flood(port, 2, last, UnprovedPerAddress, 1, until, stop, knock); });
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the door is crowded first
+  const bool in = GuestComesAndGoes(port, code, until);
+  stop = true;
+  flood.join();
+  std::printf("strangers' connections: %ld in %.0f s\n", opened, seconds);
+  return in ? 0 : 1;
+}
+
+int Same(std::uint16_t port, double seconds, const std::string& name) {
+  const std::string code = CodeGiven();
+  if (code.empty()) return 2;
+  const std::pair<const char*, strangers::Attack> names[] = {{"silent", strangers::Attack::SilentPeers},
+                                                              {"bare", strangers::Attack::BareRequests},
+                                                              {"copied", strangers::Attack::CopiedRequest},
+                                                              {"wrong", strangers::Attack::WrongCodes}};
+  const auto found = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return name == n.first; });
+  if (found == std::end(names)) {
+    std::fprintf(stderr, "door_flood: no attack %s (silent, bare, copied, wrong)\n", name.c_str());
+    return 2;
+  }
+  std::atomic<bool> stop{false};
+  strangers::AttackTally tally;
+  const KnockKey knock = KnockKeyOf(DoorKeyOf(code));
+  std::thread crowd([&] { strangers::RunAttack(found->second, "127.0.0.1", port, knock, stop, tally); });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const bool in = GuestComesAndGoes(port, code, Seconds() + seconds);
+  stop = true;
+  crowd.join();
+  std::printf("strangers sent: %ld datagrams, %ld bytes; answered: %ld\n", tally.datagrams, tally.bytes, tally.answered);
+  return in ? 0 : 1;
 }
 
 int Knock(std::uint16_t port, int addresses, int requests) {
@@ -97,9 +138,13 @@ int main(int argc, char** argv) {
   if (mode == "flood" && (argc == 4 || argc == 5)) {
     return Flood(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atof(argv[3]), argc == 5 ? std::atoi(argv[4]) : 250);
   }
+  if (mode == "same" && argc == 5) {
+    return Same(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atof(argv[3]), argv[4]);
+  }
   if (mode == "knock" && argc == 5) {
     return Knock(static_cast<std::uint16_t>(std::atoi(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
   }
-  std::fprintf(stderr, "usage: door_flood flood PORT SECONDS [LAST] | door_flood knock PORT ADDRESSES REQUESTS\n");
+  std::fprintf(stderr, "usage: door_flood flood PORT SECONDS [LAST] | door_flood same PORT SECONDS ATTACK | "
+               "door_flood knock PORT ADDRESSES REQUESTS\n");
   return 2;
 }

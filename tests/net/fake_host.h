@@ -13,6 +13,7 @@
 #include "console/net/join_code.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_message.h"
+#include "net/peer_handshake.h"
 #include "net/stranger.h"
 
 namespace fake_host {
@@ -25,7 +26,8 @@ inline constexpr double Patience = 30;
 
 class FakeHost {
  public:
-  FakeHost() {
+  // `code`: the code it believes in, another than the guest's for an impostor.
+  explicit FakeHost(std::string code = Code) : code_(std::move(code)) {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = 0;
@@ -37,6 +39,7 @@ class FakeHost {
   }
   ~FakeHost() { enet_host_destroy(host_); }
   ENetHost* Enet() { return host_; }
+  std::uint16_t Port() const { return port_; }
 
   // Lets `guest` join as player 2; an empty text when it got in and the whole screen has
   // gone to it, else what went wrong.
@@ -56,24 +59,24 @@ class FakeHost {
     next_ = 0;
     sealed_ = false;
     FillRandom(salt_);
-    key_ = KeyOfCode(Code, salt_);
-    Nonce challenge;
-    FillRandom(challenge);
+    key_ = KeyOfCode(peer_handshake::DoorOf(code_), salt_);
+    const KeyPair challenge = DrawKeyPair();
     ENetEvent event;
     for (const double end = Seconds() + Patience; Seconds() < end;) {
       if (enet_host_service(host_, &event, 10) <= 0) continue;
       if (event.type == ENET_EVENT_TYPE_CONNECT) {
         peer_ = event.peer;
-        Send(Hello{salt_, challenge});
+        Send(Hello{salt_, challenge.open, places_.open});
       } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         Decoded decoded;
         std::string error;
         const bool read = Decode(event.packet->data, event.packet->dataLength, MaxGuestMessageBytes, decoded, error);
         enet_packet_destroy(event.packet);
         const Join* join = read ? std::get_if<Join>(&decoded.message) : nullptr;
-        if (join == nullptr) return false;
-        Send(Welcome{HostAnswer(key_, challenge, join->nonce)});
-        session_ = SessionKeyOf(key_, challenge, join->nonce);
+        if (join == nullptr || !SessionKeyOf(key_, challenge.open, join->nonce, challenge, join->nonce, session_)) {
+          return false;
+        }
+        Send(Welcome{HostAnswer(key_, challenge.open, join->nonce)});
         sealed_ = true;
         Send(WholeFrame(Screen(MirrorWidth * MirrorHeight, 3), 1.0));
         return true;
@@ -121,11 +124,13 @@ class FakeHost {
   }
 
  private:
+  std::string code_;
   ENetHost* host_ = nullptr;
   std::uint16_t port_ = 0;
   ENetPeer* peer_ = nullptr;
   Salt salt_{};
   CodeKey key_{};
+  KeyPair places_ = DrawKeyPair();
   SessionKey session_{};
   bool sealed_ = false;
   std::uint32_t next_ = 0;

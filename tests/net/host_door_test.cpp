@@ -1,8 +1,9 @@
-// The host's door against strangers who do not know the join code: raw ENet clients from
-// addresses of their own on the loopback network hold connections open without answering,
-// send bare connect requests, or guess codes on many connections at once. After each, a
-// guest who knows the code tries to get in (from 127.0.0.1, the strangers' address where
-// a case says so, as behind one home's router).
+// The host's door. Strangers without the join code, from the guest's very address (as behind
+// one home's router or a carrier's), send what they like while a guest who knows the code
+// joins: they get no answer, and the guest gets in. Then peers that know the code's tag and
+// misbehave (hold connections open without answering, crowd the places, guess codes, come
+// and go): the host's limits meter them, and after each a guest tries to get in (from
+// 127.0.0.1, the peers' address where a case says so).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "console/net/join_code.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_host.h"
+#include "net/peer_handshake.h"
 #include "net/stranger.h"
 
 using namespace console::net;
@@ -51,26 +53,18 @@ class Door {
     }
     return error.empty() ? "refused without a reason" : error;
   }
-  // Answers the host's challenge on an open connection with `code`.
-  void Answer(Stranger& stranger, int which, const std::string& code) {
+  // Answers the host's challenge on an open connection with `code`, as `role`.
+  void Answer(Stranger& stranger, int which, const std::string& code, Role role = Role::Guest) {
     ASSERT_TRUE(stranger.AwaitMessages(which, 1)) << "no challenge";
-    Decoded hello;
-    std::string error;
-    const auto& bytes = stranger.Received(which)[0];
-    ASSERT_TRUE(Decode(bytes.data(), bytes.size(), MaxHostMessageBytes, hello, error)) << error;
-    const Hello* challenge = std::get_if<Hello>(&hello.message);
-    ASSERT_NE(challenge, nullptr) << "the first message is not the challenge but refusal "
-                                  << stranger.RefusalOn(which);
-    const Hello& h = *challenge;
-    const auto made = keys.find(code);
-    const CodeKey key = made != keys.end() ? made->second : keys[code] = KeyOfCode(code, h.salt);
-    Nonce mine;
-    FillRandom(mine);
-    stranger.Send(which, Encode(Join{Role::Guest, mine, PeerAnswer(key, Role::Guest, h.nonce, mine)}, 0));
+    peer_handshake::Answer answer;
+    ASSERT_TRUE(peer_handshake::AnswerHello(stranger.Received(which)[0], code, role, DrawKeyPair(), answer))
+        << "the first message is not the challenge but refusal " << stranger.RefusalOn(which);
+    stranger.Send(which, answer.join);
   }
 
   NetHost host;
-  std::map<std::string, CodeKey> keys;  // one salt per host
+  // The tag of the code's connect requests, for peers that know the code.
+  const KnockKey knock = KnockKeyOf(peer_handshake::DoorOf(Code));
 };
 
 std::string From(int n) { return "127.0.0." + std::to_string(n); }
@@ -93,7 +87,7 @@ struct Case {
 const Case Cases[] = {
     {"a connection that never answers the challenge is refused for it within seconds",
      [](Door& door) {
-       Stranger silent(Home, door.Port());
+       Stranger silent(Home, door.Port(), 16, door.knock);
        const int link = silent.Open();
        ASSERT_GE(link, 0);
        const double opened = Seconds();
@@ -105,7 +99,7 @@ const Case Cases[] = {
      InAfterAWait},
     {"connections still proving the code have a few places per address; the next is told why",
      [](Door& door) {
-       Stranger crowd(Home, door.Port());
+       Stranger crowd(Home, door.Port(), 16, door.knock);
        std::vector<int> links;
        for (int i = 0; i < UnprovedPerAddress; ++i) links.push_back(crowd.Open());
        const int one = crowd.Open();
@@ -120,14 +114,14 @@ const Case Cases[] = {
      InAfterAWait},
     {"bare connect requests from the guest's address hold no place for long",
      [](Door& door) {
-       Knocker knocker(Home, door.Port());
+       Knocker knocker(Home, door.Port(), 64, door.knock);
        knocker.Knock(48);
      },
      InAfterAWait},
     {"bare connect requests from many addresses, more than ENet's places, hold none for long",
      [](Door& door) {
        std::vector<std::unique_ptr<Knocker>> knockers;
-       for (int n = 2; n < 60; ++n) knockers.push_back(std::make_unique<Knocker>(From(n), door.Port()));
+       for (int n = 2; n < 60; ++n) knockers.push_back(std::make_unique<Knocker>(From(n), door.Port(), 64, door.knock));
        for (int round = 0; round < 2; ++round) {
          for (auto& knocker : knockers) knocker->Knock(20);
        }
@@ -138,7 +132,7 @@ const Case Cases[] = {
        std::vector<std::unique_ptr<Stranger>> crowd;
        int full = 0;
        for (int n = 2; n < 2 + UnprovedInAll / UnprovedPerAddress + 2; ++n) {
-         crowd.push_back(std::make_unique<Stranger>(From(n), door.Port()));
+         crowd.push_back(std::make_unique<Stranger>(From(n), door.Port(), 16, door.knock));
          for (int i = 0; i < UnprovedPerAddress; ++i) crowd.back()->Open();
        }
        const int over = static_cast<int>(crowd.size()) * UnprovedPerAddress - UnprovedInAll;
@@ -163,7 +157,7 @@ const Case Cases[] = {
        std::vector<std::unique_ptr<Stranger>> crowd;
        std::vector<int> opened;
        const auto open = [&](int from, int links) {
-         crowd.push_back(std::make_unique<Stranger>(FromRange(2, from), door.Port()));
+         crowd.push_back(std::make_unique<Stranger>(FromRange(2, from), door.Port(), 16, door.knock));
          opened.push_back(links);
          for (int i = 0; i < links; ++i) {
            const int link = crowd.back()->Open();
@@ -191,7 +185,7 @@ const Case Cases[] = {
      InAfterAWait},
     {"wrong codes: five judged from an address in a minute, however many connections they come on",
      [](Door& door) {
-       Stranger guesser(Home, door.Port());
+       Stranger guesser(Home, door.Port(), 16, door.knock);
        std::vector<int> first, second;
        for (int i = 0; i < UnprovedPerAddress; ++i) first.push_back(guesser.Open());
        for (const int link : first) door.Answer(guesser, link, WrongCode);
@@ -199,24 +193,26 @@ const Case Cases[] = {
          EXPECT_TRUE(guesser.AwaitDrop(link));
          EXPECT_EQ(guesser.RefusalOn(link), Reason(Refusal::WrongCode));
        }
-       for (int i = 0; i < UnprovedPerAddress; ++i) second.push_back(guesser.Open());
+       for (int i = 0; i < 3; ++i) second.push_back(guesser.Open());
        // The host has taken each of them in (its challenge came) before the fifth is judged.
        for (const int link : second) ASSERT_TRUE(guesser.AwaitMessages(link, 1));
        door.Answer(guesser, second[0], WrongCode);
        EXPECT_TRUE(guesser.AwaitDrop(second[0]));
        EXPECT_EQ(guesser.RefusalOn(second[0]), Reason(Refusal::TooManyTries)) << "the fifth bars the address";
-       // Connections opened before the bar: even the right code is not judged on them now.
-       for (std::size_t i = 1; i < second.size(); ++i) {
-         door.Answer(guesser, second[i], Code);
-         EXPECT_TRUE(guesser.AwaitDrop(second[i]));
-         EXPECT_EQ(guesser.RefusalOn(second[i]), Reason(Refusal::TooManyTries));
-       }
-       EXPECT_FALSE(door.host.GuestPresent());
+       // Past the bar the right code is still judged, and let in...
+       door.Answer(guesser, second[1], Code, Role::Watcher);
+       EXPECT_TRUE(guesser.AwaitMessages(second[1], 2));
+       EXPECT_EQ(guesser.RefusalOn(second[1]), 0) << "the right code was refused past the bar";
+       EXPECT_TRUE(guesser.Connected(second[1]));
+       guesser.Close(second[1]);
+       // ... and a wrong one is dropped without an answer.
+       door.Answer(guesser, second[2], WrongCode);
+       EXPECT_FALSE(guesser.AwaitMessages(second[2], 2, 2 * ProofSeconds)) << "answered past the bar";
      },
-     TooManyTries},
+     InAfterAWait},
     {"wrong codes from one address do not bar another",
      [](Door& door) {
-       Stranger guesser(From(9), door.Port());
+       Stranger guesser(From(9), door.Port(), 16, door.knock);
        for (int i = 0; i < TriesBeforeBar; ++i) {
          const int link = guesser.Open();
          door.Answer(guesser, link, WrongCode);
@@ -224,8 +220,22 @@ const Case Cases[] = {
        }
        EXPECT_EQ(guesser.RefusalOn(TriesBeforeBar - 1), Reason(Refusal::TooManyTries));
        const int barred = guesser.Open();
-       EXPECT_TRUE(guesser.AwaitDrop(barred));
-       EXPECT_EQ(guesser.RefusalOn(barred), Reason(Refusal::TooManyTries)) << "told at once";
+       door.Answer(guesser, barred, WrongCode);
+       EXPECT_FALSE(guesser.AwaitMessages(barred, 2, 2 * ProofSeconds)) << "answered past the bar";
+     },
+     InAfterAWait},
+    {"a goodbye before the proof ends a try as any other way of going",
+     [](Door& door) {
+       Stranger eager(FromRange(4, 1), door.Port(), 32, door.knock);
+       int refused = 0;
+       for (int i = 0; i < TriesPerAddress + 2; ++i) {
+         const int link = eager.Open();
+         ASSERT_TRUE(eager.AwaitMessages(link, 1));  // the challenge, or the refusal
+         refused += eager.RefusalOn(link) == Reason(Refusal::TooManyTries);
+         eager.Send(link, Encode(Bye{}, 0));
+         eager.AwaitDrop(link, 5);
+       }
+       EXPECT_GE(refused, 1) << "goodbyes got round the tries";
      },
      InAfterAWait},
     {"a guest who knows the code comes and goes as often as it likes: only tries that fail count",
@@ -235,7 +245,7 @@ const Case Cases[] = {
      InAfterAWait},
     {"an address that opens connections too often is told so",
      [](Door& door) {
-       Stranger eager(From(11), door.Port(), 32);
+       Stranger eager(From(11), door.Port(), 32, door.knock);
        int refused = 0;
        for (int i = 0; i < TriesPerAddress + 2; ++i) {
          const int link = eager.Open();
@@ -249,7 +259,7 @@ const Case Cases[] = {
      InAfterAWait},
     {"an address that used up its tries is let in again once the first of them is TrySeconds old",
      [](Door& door) {
-       Stranger eager(FromRange(3, 1), door.Port(), 32);
+       Stranger eager(FromRange(3, 1), door.Port(), 32, door.knock);
        const auto tryOnce = [&] {
          const int link = eager.Open();
          eager.AwaitMessages(link, 1);  // the challenge, or the refusal
@@ -269,7 +279,7 @@ const Case Cases[] = {
      InAfterAWait},
 };
 
-TEST(HostDoor, StrangersWithoutTheCodeCannotKeepAGuestOut) {
+TEST(HostDoor, PeersPastTheFirstLookAreMeteredAndKeepNoGuestOut) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.what);
     Door door;
@@ -278,16 +288,43 @@ TEST(HostDoor, StrangersWithoutTheCodeCannotKeepAGuestOut) {
   }
 }
 
-// Strangers at 249 addresses keep every place they can get, with connections that never
-// answer and bare connect requests, for as long as the test lasts (bounded in time, and by
-// the places each address may open): a guest who knows the code still gets in, again and
-// again, within the time a guest gives itself to join.
+// Strangers without the code at the guest's own address, each way of theirs in turn while
+// guests join: not a byte goes back to them, and each guest gets in.
+TEST(HostDoor, StrangersAtTheGuestsOwnAddressGetNoAnswerAndKeepNobodyOut) {
+  for (const strangers::Attack attack : strangers::Attacks) {
+    const char* what = strangers::AttackName(attack);
+    SCOPED_TRACE(what);
+    Door door;
+    std::atomic<bool> stop{false};
+    strangers::AttackTally tally;
+    std::thread crowd([&] { strangers::RunAttack(attack, Home, door.Port(), door.knock, stop, tally); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the strangers are at it first
+    for (int i = 0; i < 3; ++i) {
+      NetGuest guest(Seconds);
+      std::string error;
+      const double asked = Seconds();
+      EXPECT_TRUE(guest.Join(Home, door.Port(), Code, Role::Guest, GuestPatience, error)) << error;
+      std::cout << what << ": guest " << i + 1 << " in after " << Seconds() - asked << " s\n";
+      guest.Leave();
+    }
+    stop = true;
+    crowd.join();
+    EXPECT_GT(tally.datagrams, 0) << "the premise: the strangers were at it";
+    EXPECT_EQ(tally.answered, 0) << "answered to " << tally.datagrams << " sent";
+  }
+}
+
+// Peers that know the code's tag, at 249 addresses, keep every place they can get, with
+// connections that never answer and bare connect requests, for as long as the test lasts
+// (bounded in time, and by the places each address may open): a guest still gets in, again
+// and again, within the time a guest gives itself to join.
 TEST(HostDoor, AFloodFromManyAddressesKeepsAGuestOutForSecondsAtMost) {
   Door door;
   std::atomic<bool> stop{false};
   const double until = Seconds() + 90;
   long opened = 0;
-  std::thread flood([&] { opened = strangers::Flood(door.Port(), 2, 250, UnprovedPerAddress, 1, until, stop); });
+  std::thread flood(
+      [&] { opened = strangers::Flood(door.Port(), 2, 250, UnprovedPerAddress, 1, until, stop, door.knock); });
   std::this_thread::sleep_for(std::chrono::seconds(2));  // the flood fills the door first
   for (int i = 0; i < 3; ++i) {
     NetGuest guest(Seconds);

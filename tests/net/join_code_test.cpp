@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "console/net/address_tally.h"
 #include "console/net/join_code.h"
 
 using namespace console::net;
+
+namespace {
 
 TEST(JoinCode, DrawnCodesAreReadableGroupsWithAtLeastFortyBits) {
   EXPECT_GE(DrawnCodeSymbols * std::log2(static_cast<double>(CodeAlphabet.size())), 40.0);
@@ -63,25 +66,77 @@ TEST(JoinCode, OnlyCodesOfTheDrawnKindAreTakenWithoutCaseDashesOrBlanks) {
   }
 }
 
+// The door key is slow to make; the tests make each once.
+const DoorKey& DoorOf(const std::string& code) {
+  static std::map<std::string, DoorKey> made;
+  const auto found = made.find(code);
+  return found != made.end() ? found->second : made[code] = DoorKeyOf(code);
+}
+
 TEST(JoinCode, OnlyTheRightCodeAnswersAChallenge) {
   Salt salt;
   Nonce host, peer;
   FillRandom(salt);
   FillRandom(host);
   FillRandom(peer);
-  const CodeKey key = KeyOfCode("K7MQ2X9RTB4W", salt);
+  const CodeKey key = KeyOfCode(DoorOf("K7MQ2X9RTB4W"), salt);
   const Mac answer = PeerAnswer(key, Role::Guest, host, peer);
-  EXPECT_TRUE(SameAnswer(answer, PeerAnswer(KeyOfCode("K7MQ2X9RTB4W", salt), Role::Guest, host, peer)));
-  EXPECT_FALSE(SameAnswer(answer, PeerAnswer(KeyOfCode("K7MQ2X9RTB4X", salt), Role::Guest, host, peer)));
+  EXPECT_TRUE(SameAnswer(answer, PeerAnswer(KeyOfCode(DoorKeyOf("K7MQ2X9RTB4W"), salt), Role::Guest, host, peer)));
+  EXPECT_FALSE(SameAnswer(answer, PeerAnswer(KeyOfCode(DoorOf("K7MQ2X9RTB4X"), salt), Role::Guest, host, peer)));
   Salt otherSalt = salt;
   otherSalt[0] ^= 1;
-  EXPECT_FALSE(SameAnswer(answer, PeerAnswer(KeyOfCode("K7MQ2X9RTB4W", otherSalt), Role::Guest, host, peer)));
+  EXPECT_FALSE(SameAnswer(answer, PeerAnswer(KeyOfCode(DoorOf("K7MQ2X9RTB4W"), otherSalt), Role::Guest, host, peer)));
   // An answer holds only for its role and its challenge, and never stands for the host's.
   EXPECT_FALSE(SameAnswer(answer, PeerAnswer(key, Role::Watcher, host, peer)));
   Nonce otherHost = host;
   otherHost[31] ^= 1;
   EXPECT_FALSE(SameAnswer(answer, PeerAnswer(key, Role::Guest, otherHost, peer)));
   EXPECT_FALSE(SameAnswer(answer, HostAnswer(key, host, peer)));
+}
+
+// The tag of a connect request: the same for the same code and number, another for another
+// code or number, so a stranger can only guess it (one in 2^32 a request).
+TEST(JoinCode, AKnockTagHoldsForItsCodeAndItsNumber) {
+  const KnockKey knock = KnockKeyOf(DoorOf("K7MQ2X9RTB4W"));
+  const KnockKey other = KnockKeyOf(DoorOf("K7MQ2X9RTB4X"));
+  EXPECT_EQ(KnockTag(knock, 12345), KnockTag(KnockKeyOf(DoorOf("K7MQ2X9RTB4W")), 12345));
+  int same = 0;
+  for (std::uint32_t number = 0; number < 1000; ++number) {
+    same += KnockTag(knock, number) == KnockTag(other, number);
+    same += KnockTag(knock, number) == KnockTag(knock, number + 1);
+    same += KnockTag(knock, number) == 0 || KnockTag(knock, number) == number;
+  }
+  EXPECT_EQ(same, 0);
+}
+
+// Both sides of a handshake come to the same session key and the same key of the place,
+// and nobody else does: not one who has the code and saw both challenges go by, nor a
+// guest of another visit.
+TEST(JoinCode, TheSessionAndThePlaceAreTheirTwoSidesAlone) {
+  Salt salt;
+  FillRandom(salt);
+  const CodeKey key = KeyOfCode(DoorOf("K7MQ2X9RTB4W"), salt);
+  const KeyPair host = DrawKeyPair(), peer = DrawKeyPair(), eavesdropper = DrawKeyPair();
+  SessionKey hostSide{}, peerSide{}, guessed{};
+  ASSERT_TRUE(SessionKeyOf(key, host.open, peer.open, host, peer.open, hostSide));
+  ASSERT_TRUE(SessionKeyOf(key, host.open, peer.open, peer, host.open, peerSide));
+  EXPECT_EQ(hostSide, peerSide);
+  ASSERT_TRUE(SessionKeyOf(key, host.open, peer.open, eavesdropper, host.open, guessed));
+  EXPECT_NE(guessed, hostSide);
+  // A public key that would make the agreement known to all is refused.
+  EXPECT_FALSE(SessionKeyOf(key, host.open, Nonce{}, host, Nonce{}, guessed));
+
+  const KeyPair places = DrawKeyPair(), visit = DrawKeyPair(), otherVisit = DrawKeyPair();
+  PlaceKey atHost{}, atGuest{}, atOther{};
+  ASSERT_TRUE(PlaceKeyOf(places, visit.open, atHost));
+  ASSERT_TRUE(PlaceKeyOf(visit, places.open, atGuest));
+  ASSERT_TRUE(PlaceKeyOf(otherVisit, places.open, atOther));
+  EXPECT_EQ(atHost, atGuest);
+  EXPECT_NE(atHost, atOther);
+  const Mac proof = PlaceProof(atGuest, host.open, peer.open);
+  EXPECT_TRUE(SameAnswer(proof, PlaceProof(atHost, host.open, peer.open)));
+  EXPECT_FALSE(SameAnswer(proof, PlaceProof(atHost, peer.open, host.open))) << "another handshake's proof";
+  EXPECT_FALSE(SameAnswer(proof, PlaceProof(atOther, host.open, peer.open)));
 }
 
 // Five a minute: the sixth waits until the first of the five is a minute old, and an address
@@ -121,12 +176,11 @@ TEST(AddressTally, AFloodOfAddressesKeepsTheTableBounded) {
 
 TEST(JoinCode, SealedMessagesOpenOnlyUnderTheirKeyTheirWayAndUnchanged) {
   Salt salt;
-  Nonce host, peer;
   FillRandom(salt);
-  FillRandom(host);
-  FillRandom(peer);
-  const CodeKey code = KeyOfCode("K7MQ2X9RTB4W", salt);
-  const SessionKey session = SessionKeyOf(code, host, peer);
+  const CodeKey code = KeyOfCode(DoorOf("K7MQ2X9RTB4W"), salt);
+  const KeyPair hostPair = DrawKeyPair(), peerPair = DrawKeyPair();
+  SessionKey session{};
+  ASSERT_TRUE(SessionKeyOf(code, hostPair.open, peerPair.open, peerPair, hostPair.open, session));
   const std::vector<std::uint8_t> message = Encode(Keys{{"W", "a"}}, 3);
   const std::vector<std::uint8_t> sealed = Seal(session, false, message);
   ASSERT_EQ(sealed.size(), message.size() + SealBytes);
@@ -135,9 +189,9 @@ TEST(JoinCode, SealedMessagesOpenOnlyUnderTheirKeyTheirWayAndUnchanged) {
   EXPECT_EQ(opened, message);
 
   EXPECT_FALSE(Unseal(session, true, sealed.data(), sealed.size(), opened)) << "the other way";
-  Nonce otherPeer = peer;
-  otherPeer[0] ^= 1;
-  const SessionKey other = SessionKeyOf(code, host, otherPeer);
+  const KeyPair otherPeer = DrawKeyPair();
+  SessionKey other{};
+  ASSERT_TRUE(SessionKeyOf(code, hostPair.open, otherPeer.open, otherPeer, hostPair.open, other));
   EXPECT_FALSE(Unseal(other, false, sealed.data(), sealed.size(), opened)) << "another session";
   for (std::size_t i = 0; i < sealed.size(); ++i) {
     std::vector<std::uint8_t> changed = sealed;
@@ -147,3 +201,5 @@ TEST(JoinCode, SealedMessagesOpenOnlyUnderTheirKeyTheirWayAndUnchanged) {
   EXPECT_FALSE(Unseal(session, false, sealed.data(), sealed.size() - 1, opened));
   EXPECT_FALSE(Unseal(session, false, sealed.data(), HeaderBytes + SealBytes - 1, opened));
 }
+
+}  // namespace

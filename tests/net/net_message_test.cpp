@@ -108,12 +108,13 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
   for (std::uint16_t i = 0; i <= MaxRegionsPerFrame; ++i) tiles.regions.push_back({0, 0, 16, 16});
   std::vector<std::uint8_t> tooManyKeys = encoded(Keys{});
   tooManyKeys[6] = static_cast<std::uint8_t>(MaxKeysPerMessage + 1);
+  const std::string laterVersion = "protocol version " + std::to_string(ProtocolVersion + 1);
 
   struct Case {
     std::vector<std::uint8_t> bytes;
     const char* reason;
   } cases[] = {
-      {otherVersion, "protocol version 3"},
+      {otherVersion, laterVersion.c_str()},
       {unknownType, "unknown type 99"},
       {badRole, "unknown role"},
       {badReason, "unknown reason"},

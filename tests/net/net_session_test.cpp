@@ -12,6 +12,8 @@
 #include "console/net/net_guest.h"
 #include "console/net/net_host.h"
 #include "console/net/net_link.h"
+#include "net/fake_host.h"
+#include "net/peer_handshake.h"
 
 using namespace console::net;
 
@@ -139,25 +141,31 @@ TEST_F(Session, OneGuestAtATimeAndEightWatchers) {
   EXPECT_TRUE(Sees(*watchers[1], Pattern(3)));
 }
 
-TEST_F(Session, AWrongCodeIsRefusedAndFiveBarTheAddressForAMinute) {
-  for (int i = 1; i < TriesBeforeBar; ++i) {
-    EXPECT_EQ(Refusal(Role::Guest, "WRONGCODE1"), "the host refused the join code: wrong code");
+// A wrong code gets no answer at all, as a stranger gets: the host answers only a connect
+// request with the code's tag. However often one comes, the right code gets in at once.
+TEST_F(Session, AWrongCodeGetsNoAnswerAndKeepsNobodyOut) {
+  const std::string silence = "no answer from 127.0.0.1:" + std::to_string(host.Port()) +
+                              " (is the join code right, is the host running there, and can its port be reached?)";
+  for (int i = 0; i < 3; ++i) {
+    NetGuest wrong(Seconds);
+    std::string error;
+    EXPECT_FALSE(wrong.Join("127.0.0.1", host.Port(), "K7MQ2X9RTB4X", Role::Guest, 1.5, error));
+    EXPECT_EQ(error, silence);
   }
-  const std::string barred = "the host refuses us for now: too many tries from your address";
-  EXPECT_EQ(Refusal(Role::Guest, "WRONGCODE1"), barred);
-  // Now even the right code waits out the minute.
-  EXPECT_EQ(Refusal(Role::Guest, Code), barred);
-  EXPECT_FALSE(host.GuestPresent());
+  auto guest = Joined(Role::Guest);
+  EXPECT_EQ(NextEvent().kind, GuestEvent::Kind::Arrived);
 }
 
-TEST_F(Session, AHostThatDoesNotKnowTheCodeIsLeft) {
-  NetHost impostor;
-  std::string error;
-  ASSERT_TRUE(impostor.Listen(0, "SOMEOTHERCODE", error)) << error;
+// A host of our own that answers every request as ours does, but believes in another code:
+// it cannot answer our challenge, and we leave.
+TEST(Impostor, AHostThatDoesNotKnowTheCodeIsLeft) {
+  fake_host::FakeHost impostor("K7MQ2X9RTB4X");
+  std::thread answering([&] { impostor.Admit(); });
   NetGuest guest(Seconds);
+  std::string error;
   EXPECT_FALSE(guest.Join("127.0.0.1", impostor.Port(), Code, Role::Guest, Patience, error));
-  // It cannot answer our challenge, and has no right answer to ours to check.
-  EXPECT_EQ(error, "the host refused the join code: wrong code");
+  answering.join();
+  EXPECT_EQ(error, "the host could not show that it knows the join code; leaving");
 }
 
 // A client that speaks ENet but not the game: it sends raw bytes and sees what happens.
@@ -168,7 +176,8 @@ class RawClient {
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
     address.port = port;
-    peer_ = enet_host_connect(client_, &address, 1, 0);
+    // It knows the code: its request has the tag, and the host answers.
+    peer_ = peer_handshake::ConnectWithTag(client_, address, KnockKeyOf(peer_handshake::DoorOf(Code)));
     ENetEvent event;
     for (const double end = Seconds() + Patience; Seconds() < end && !connected_;) {
       if (enet_host_service(client_, &event, 50) > 0) Note(event);
@@ -282,15 +291,10 @@ TEST_F(Session, AGuestThatSendsLinesWithoutWaitingIsDropped) {
 TEST_F(Session, AfterTheProofOnlyMessagesSealedUnderTheSessionCount) {
   const auto prove = [&](RawClient& raw) {
     for (const double end = Seconds() + Patience; Seconds() < end && raw.received.empty();) raw.Dropped(0.05);
-    Decoded hello;
-    std::string error;
-    EXPECT_TRUE(Decode(raw.received[0].data(), raw.received[0].size(), MaxHostMessageBytes, hello, error)) << error;
-    const Hello& h = std::get<Hello>(hello.message);
-    Nonce mine;
-    FillRandom(mine);
-    const CodeKey key = KeyOfCode(Code, h.salt);
-    raw.Send(Encode(Join{Role::Guest, mine, PeerAnswer(key, Role::Guest, h.nonce, mine)}, 0));
-    return SessionKeyOf(key, h.nonce, mine);
+    peer_handshake::Answer answer;
+    EXPECT_TRUE(peer_handshake::AnswerHello(raw.received[0], Code, Role::Guest, DrawKeyPair(), answer));
+    raw.Send(answer.join);
+    return answer.session;
   };
   {
     RawClient raw(host.Port());

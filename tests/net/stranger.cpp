@@ -1,7 +1,10 @@
 #include "net/stranger.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/net/net_guest.h"
 #include "console/net/net_message.h"
 
 namespace strangers {
@@ -38,15 +42,26 @@ ENetAddress HostAt(std::uint16_t port) {
   return address;
 }
 
+// A connect request, with the code's tag when the stranger has its key.
+ENetPeer* Request(ENetHost* client, const ENetAddress& to, const std::optional<console::net::KnockKey>& knock) {
+  if (!knock) return enet_host_connect(client, &to, 1, 0);
+  const std::uint32_t number = console::net::RandomNumber();
+  client->randomSeed = number - 1;
+  return enet_host_connect(client, &to, 1, console::net::KnockTag(*knock, number));
+}
+
 }  // namespace
 
-Stranger::Stranger(const std::string& from, std::uint16_t port, std::size_t most)
-    : client_(ClientAt(from, most)), host_(HostAt(port)) {}
+Stranger::Stranger(const std::string& from, std::uint16_t port, std::size_t most,
+                   std::optional<console::net::KnockKey> knock)
+    : client_(ClientAt(from, most)), host_(HostAt(port)), knock_(knock) {}
+
+ENetPeer* Stranger::Connect() { return Request(client_, host_, knock_); }
 
 Stranger::~Stranger() { enet_host_destroy(client_); }
 
 int Stranger::Open(double seconds) {
-  ENetPeer* peer = enet_host_connect(client_, &host_, 1, 0);
+  ENetPeer* peer = Connect();
   if (peer == nullptr) return -1;
   links_.push_back({peer, false, true, {}});
   const int which = static_cast<int>(links_.size()) - 1;
@@ -112,7 +127,7 @@ int Stranger::Crowd(int open) {
   for (const Link& link : links_) going += link.connected || link.opening ? 1 : 0;
   int opened = 0;
   for (; going < open; ++going, ++opened) {
-    ENetPeer* peer = enet_host_connect(client_, &host_, 1, 0);
+    ENetPeer* peer = Connect();
     if (peer == nullptr) break;
     links_.push_back({peer, false, true, {}});
   }
@@ -122,6 +137,12 @@ int Stranger::Crowd(int open) {
   }
   enet_host_flush(client_);
   return opened;
+}
+
+void Stranger::Traffic(long& sentDatagrams, long& sentBytes, long& receivedBytes) const {
+  sentDatagrams = client_->totalSentPackets;
+  sentBytes = client_->totalSentData;
+  receivedBytes = client_->totalReceivedData;
 }
 
 void Stranger::Note(const ENetEvent& event) {
@@ -139,30 +160,32 @@ void Stranger::Note(const ENetEvent& event) {
   if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
 }
 
-Knocker::Knocker(const std::string& from, std::uint16_t port, std::size_t most)
-    : client_(ClientAt(from, most)), host_(HostAt(port)) {}
+Knocker::Knocker(const std::string& from, std::uint16_t port, std::size_t most,
+                 std::optional<console::net::KnockKey> knock)
+    : client_(ClientAt(from, most)), host_(HostAt(port)), knock_(knock) {}
 
 Knocker::~Knocker() { enet_host_destroy(client_); }
 
 void Knocker::Knock(int times) {
   for (int i = 0; i < times; ++i) {
-    if (enet_host_connect(client_, &host_, 1, 0) == nullptr) {
+    if (Request(client_, host_, knock_) == nullptr) {
       // Every request of ours is out: start afresh, forgetting them, as the host should.
       for (ENetPeer* peer = client_->peers; peer < client_->peers + client_->peerCount; ++peer) enet_peer_reset(peer);
-      if (enet_host_connect(client_, &host_, 1, 0) == nullptr) return;
+      if (Request(client_, host_, knock_) == nullptr) return;
     }
     // Sent, and never serviced: the host's answer is never acknowledged.
     enet_host_flush(client_);
   }
 }
 
-long Flood(std::uint16_t port, int first, int last, int open, int knocks, double until, const std::atomic<bool>& stop) {
+long Flood(std::uint16_t port, int first, int last, int open, int knocks, double until, const std::atomic<bool>& stop,
+           std::optional<console::net::KnockKey> knock) {
   std::vector<std::unique_ptr<Stranger>> crowd;
   std::vector<std::unique_ptr<Knocker>> knockers;
   for (int n = first; n <= last; ++n) {
     const std::string from = "127.0.0." + std::to_string(n);
-    crowd.push_back(std::make_unique<Stranger>(from, port, static_cast<std::size_t>(open) + 4));
-    if (knocks > 0) knockers.push_back(std::make_unique<Knocker>(from, port));
+    crowd.push_back(std::make_unique<Stranger>(from, port, static_cast<std::size_t>(open) + 4, knock));
+    if (knocks > 0) knockers.push_back(std::make_unique<Knocker>(from, port, 64, knock));
   }
   long opened = 0;
   while (Seconds() < until && !stop) {
@@ -188,6 +211,136 @@ void Knocker::Replies(const std::vector<Knocker*>& knockers, double until, long&
         bytes += size;
         last = Seconds();
       }
+    }
+  }
+}
+
+std::vector<std::uint8_t> ConnectRequest(std::uint32_t number, std::uint32_t tag) {
+  struct {
+    ENetProtocolHeader header;
+    ENetProtocolConnect connect;
+  } ENET_PACKED request{};
+  request.header.peerID =
+      ENET_HOST_TO_NET_16(static_cast<enet_uint16>(ENET_PROTOCOL_MAXIMUM_PEER_ID) | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+  request.header.sentTime = ENET_HOST_TO_NET_16(static_cast<enet_uint16>(enet_time_get()));
+  ENetProtocolConnect& c = request.connect;
+  c.header.command = static_cast<enet_uint8>(ENET_PROTOCOL_COMMAND_CONNECT) | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+  c.header.channelID = 0xFF;
+  c.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+  c.outgoingPeerID = ENET_HOST_TO_NET_16(0);
+  c.incomingSessionID = c.outgoingSessionID = 0xFF;
+  c.mtu = ENET_HOST_TO_NET_32(ENET_HOST_DEFAULT_MTU);
+  c.windowSize = ENET_HOST_TO_NET_32(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+  c.channelCount = ENET_HOST_TO_NET_32(1);
+  c.packetThrottleInterval = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+  c.packetThrottleAcceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+  c.packetThrottleDeceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+  c.connectID = number;  // as ENet sends it, in the order of memory
+  c.data = ENET_HOST_TO_NET_32(tag);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&request);
+  return {bytes, bytes + sizeof request};
+}
+
+Sprayer::Sprayer(const std::string& from) {
+  socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  if (socket_ < 0 || inet_pton(AF_INET, from.c_str(), &own.sin_addr) != 1 ||
+      bind(socket_, reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0) {
+    throw std::runtime_error("cannot open a socket on " + from);
+  }
+}
+
+Sprayer::~Sprayer() { close(socket_); }
+
+void Sprayer::Spray(std::uint16_t port, double bytesPerSecond, const std::function<std::vector<std::uint8_t>()>& next,
+                    const std::atomic<bool>& stop, long& datagrams, long& bytes) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  const double start = Seconds();
+  while (!stop) {
+    // Ahead of the rate: wait a little (the bytes are spread over the second, not in bursts).
+    if (static_cast<double>(bytes) > (Seconds() - start) * bytesPerSecond) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    const std::vector<std::uint8_t> datagram = next();
+    if (sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0) {
+      ++datagrams;
+      bytes += static_cast<long>(datagram.size());
+    }
+  }
+}
+
+void Sprayer::Replies(long& datagrams, long& bytes) {
+  std::uint8_t buffer[ENET_PROTOCOL_MAXIMUM_MTU];
+  for (ssize_t size; (size = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+    ++datagrams;
+    bytes += size;
+  }
+}
+
+const char* AttackName(Attack attack) {
+  switch (attack) {
+    case Attack::SilentPeers: return "connections that never answer, opened again and again";
+    case Attack::BareRequests: return "bare connect requests at a megabyte a second";
+    case Attack::CopiedRequest: return "one request of a peer that knows the code, sent again from other ports";
+    case Attack::WrongCodes: return "guests with a wrong code, joining again and again";
+  }
+  return "?";
+}
+
+void RunAttack(Attack attack, const std::string& from, std::uint16_t port, const console::net::KnockKey& knock,
+               const std::atomic<bool>& stop, AttackTally& tally) {
+  using namespace console::net;
+  constexpr double LineRate = 1e6;  // bytes a second
+  switch (attack) {
+    case Attack::SilentPeers: {
+      Stranger crowd(from, port, 64);
+      while (!stop) {
+        crowd.Crowd(64);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      crowd.Traffic(tally.datagrams, tally.bytes, tally.answered);
+      return;
+    }
+    case Attack::BareRequests: {
+      Sprayer sprayer(from);
+      sprayer.Spray(port, LineRate, [] { return ConnectRequest(RandomNumber(), RandomNumber()); }, stop,
+                    tally.datagrams, tally.bytes);
+      long datagrams = 0;
+      sprayer.Replies(datagrams, tally.answered);
+      return;
+    }
+    case Attack::CopiedRequest: {
+      // The first comes from its own port and is answered there; copies from elsewhere are not.
+      const std::uint32_t number = RandomNumber();
+      const std::vector<std::uint8_t> request = ConnectRequest(number, KnockTag(knock, number));
+      Sprayer first(from);
+      std::atomic<bool> once{false};
+      long datagrams = 0, bytes = 0;
+      first.Spray(port, LineRate, [&] { once = true; return request; }, once, datagrams, bytes);
+      Sprayer copier(from);
+      copier.Spray(port, LineRate, [&] { return request; }, stop, tally.datagrams, tally.bytes);
+      copier.Replies(datagrams, tally.answered);
+      return;
+    }
+    case Attack::WrongCodes: {
+      // A guest's socket is the system's to place: from the loopback host it comes from
+      // 127.0.0.1, the guest's own address here. Counted are the tries, and those that
+      // heard anything back.
+      const std::string wrong = "K7MQ2X9RTB4X";
+      while (!stop) {
+        NetGuest guest(Seconds);
+        std::string error;
+        if (guest.Join("127.0.0.1", port, wrong, Role::Guest, 0.5, error) || error.rfind("no answer from", 0) != 0) {
+          ++tally.answered;
+        }
+        ++tally.datagrams;
+      }
+      return;
     }
   }
 }

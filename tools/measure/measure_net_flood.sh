@@ -6,13 +6,19 @@
 #     and worst, beside the same without strangers), the host's CPU (per cent of one core,
 #     all threads) and memory (the largest RSS seen, every 0.2 s);
 #   - bare connect requests, a burst from many addresses at once: what the host sends back
-#     for each (datagrams, bytes, how long), and its CPU and memory for each.
+#     for each (datagrams, bytes, how long), and its CPU and memory for each;
+#   - strangers without the code at the guest's own address (connections that never answer,
+#     bare requests at 1 MB/s, a request of the guest's copied from other ports, guests with
+#     a wrong code) while the guest joins and leaves again and again: the guest's wait
+#     (median, worst), the bytes answered per byte the strangers sent, and the host's CPU per
+#     stranger datagram (all the host's CPU in that time, the guest's joins included).
 #   tools/measure/measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]
 # Prints each run's figures, then their medians.
 set -euo pipefail
 build=$(cd "${1:?usage: measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]}" && pwd)
 seconds=${2:-20}
 runs=${3:-3}
+same_seconds=${SAME_SECONDS:-10}
 work=$(mktemp -d)
 host=
 cleanup() {
@@ -96,6 +102,22 @@ datagrams, size, last = map(float, re.search(r"answers: ([0-9.]+) datagrams and 
 place = re.search(r"a place: ([0-9]+) bytes, and ([0-9]+)", text).groups()
 print(f"{datagrams}\t{size}\t{last}\t{1e6 * used / tick / requests:.1f}\t{(held - before) * 1024 / requests:.0f}\t{place[0]}+{place[1]}")
 PY
+  for attack in silent bare copied wrong; do
+    before=$(cpu_ticks "$host")
+    "$flood" same "$port" "$same_seconds" "$attack" > "$work/same-$attack-$run.txt" || true
+    used=$(( $(cpu_ticks "$host") - before ))
+    python3 - "$attack" "$used" "$tick" "$(cat "$work/same-$attack-$run.txt")" >> "$work/same.tsv" <<'PY'
+import re, sys
+attack, used, tick, text = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+wait = re.search(r"guest wait: median ([0-9.]+) s, worst ([0-9.]+) s", text)
+median, worst = wait.groups() if wait else ("nan", "nan")
+datagrams, size, answered = map(float, re.search(r"sent: ([0-9]+) datagrams, ([0-9]+) bytes; answered: ([0-9]+)", text).groups())
+joins = re.search(r"guest joins: ([0-9]+), refused ([0-9]+)", text).groups()
+per_byte = f"{answered / size:.4f}" if size > 0 else "-"
+per_datagram = 1e6 * used / tick / datagrams if datagrams > 0 else float("nan")
+print(f"{attack}\t{median}\t{worst}\t{datagrams:.0f}\t{size:.0f}\t{per_byte}\t{per_datagram:.2f}\t{joins[0]} in, {joins[1]} refused")
+PY
+  done
   kill "$host"
   wait "$host" 2>/dev/null || true
   host=
@@ -107,6 +129,18 @@ cat "$work/flood.tsv"
 echo "bare connect requests (100 addresses x 20):"
 echo "answers/request	bytes/request	answered for (s)	host CPU/request (us)	host RSS growth/request (B)	place in ENet's table (B)"
 cat "$work/knock.tsv"
+echo "strangers without the code at the guest's address ($same_seconds s each):"
+echo "attack	guest wait median (s)	worst (s)	datagrams sent	bytes sent	answered per byte	host CPU/datagram (us)	joins"
+cat "$work/same.tsv"
+python3 - "$work/same.tsv" <<'PY'
+import statistics, sys
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+for attack in dict.fromkeys(r[0] for r in rows):
+    mine = [r for r in rows if r[0] == attack]
+    med = lambda i: statistics.median(float(r[i]) for r in mine)
+    print(f"medians, {attack}: guest wait {med(1):.3f} s (worst {max(float(r[2]) for r in mine):.3f} s), "
+          f"{med(3):.0f} datagrams sent, answered per byte {mine[0][5]}, host CPU {med(6):.2f} us a datagram")
+PY
 python3 - "$work/flood.tsv" "$work/knock.tsv" <<'PY'
 import statistics, sys
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
