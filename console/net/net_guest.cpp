@@ -332,6 +332,12 @@ void NetGuest::Inside::Run() {
     stage = Stage::Over;
     return;
   }
+  if (stage == Stage::Connecting) {
+    // Never answered: nobody to say goodbye to, and no reason to wait for an answer now.
+    enet_peer_reset(peer);
+    stage = Stage::Over;
+    return;
+  }
   // Leaving of our own accord: a goodbye, then the disconnect once it has gone out.
   if (stage == Stage::In) SendNumbered(Bye{});
   enet_peer_disconnect_later(peer, LeavingOnPurpose);

@@ -20,7 +20,9 @@ namespace console::net {
 
 constexpr std::uint16_t DefaultPort = 7654;
 constexpr int MaxWatchers = 8;
-// An address may give this many wrong codes in any minute; the next are not judged.
+// The host answers only peers whose connect request has the code's tag (KnockCheck); the
+// limits below meter those alone. An address may give this many wrong codes in any minute;
+// the next are dropped without an answer, while a right one is still let in.
 constexpr int TriesBeforeBar = 5;
 constexpr double BarSeconds = 60;
 // A connection that has not proved the code this long after its connect request came is

@@ -7,7 +7,8 @@
 //                                   1: no strangers, for comparison)
 //   door_flood same PORT SECONDS ATTACK
 //                                   strangers without the code at the guest's own address,
-//                                   127.0.0.1, do ATTACK (silent, bare, copied or wrong) for
+//                                   127.0.0.1, do ATTACK (silent, bare, copied, wrong, or none
+//                                   for the guest alone) for
 //                                   SECONDS while the guest joins and leaves again and again;
 //                                   prints its waits and what the strangers sent and got back
 //   door_flood knock PORT ADDRESSES REQUESTS
@@ -94,14 +95,17 @@ int Same(std::uint16_t port, double seconds, const std::string& name) {
                                                               {"copied", strangers::Attack::CopiedRequest},
                                                               {"wrong", strangers::Attack::WrongCodes}};
   const auto found = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return name == n.first; });
-  if (found == std::end(names)) {
-    std::fprintf(stderr, "door_flood: no attack %s (silent, bare, copied, wrong)\n", name.c_str());
+  if (found == std::end(names) && name != "none") {
+    std::fprintf(stderr, "door_flood: no attack %s (silent, bare, copied, wrong, none)\n", name.c_str());
     return 2;
   }
   std::atomic<bool> stop{false};
   strangers::AttackTally tally;
   const KnockKey knock = KnockKeyOf(DoorKeyOf(code));
-  std::thread crowd([&] { strangers::RunAttack(found->second, "127.0.0.1", port, knock, stop, tally); });
+  // "none": the guest alone, what the host spends on it and on itself meanwhile.
+  std::thread crowd([&] {
+    if (found != std::end(names)) strangers::RunAttack(found->second, "127.0.0.1", port, knock, stop, tally);
+  });
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const bool in = GuestComesAndGoes(port, code, Seconds() + seconds);
   stop = true;

@@ -139,6 +139,14 @@ int Stranger::Crowd(int open) {
   return opened;
 }
 
+void Stranger::GiveUpOpening() {
+  for (Link& link : links_) {
+    if (!link.opening) continue;
+    enet_peer_reset(link.peer);
+    link.opening = false;
+  }
+}
+
 void Stranger::Traffic(long& sentDatagrams, long& sentBytes, long& receivedBytes) const {
   sentDatagrams = client_->totalSentPackets;
   sentBytes = client_->totalSentData;
@@ -298,10 +306,12 @@ void RunAttack(Attack attack, const std::string& from, std::uint16_t port, const
   constexpr double LineRate = 1e6;  // bytes a second
   switch (attack) {
     case Attack::SilentPeers: {
+      // Each round opens 64 connections afresh: new numbers, new requests, as churn does.
       Stranger crowd(from, port, 64);
       while (!stop) {
         crowd.Crowd(64);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        crowd.GiveUpOpening();
       }
       crowd.Traffic(tally.datagrams, tally.bytes, tally.answered);
       return;

@@ -50,6 +50,8 @@ class Stranger {
   // One step of a flood, without waiting: takes what came, then opens connections until
   // `open` are open or opening; it answers nothing. The connections it opened.
   int Crowd(int open);
+  // Gives up every connection still opening, so the next Crowd opens them anew.
+  void GiveUpOpening();
   // What went out and came back on all its connections: datagrams and bytes.
   void Traffic(long& sentDatagrams, long& sentBytes, long& receivedBytes) const;
 

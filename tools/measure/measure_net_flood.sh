@@ -11,7 +11,8 @@
 #     bare requests at 1 MB/s, a request of the guest's copied from other ports, guests with
 #     a wrong code) while the guest joins and leaves again and again: the guest's wait
 #     (median, worst), the bytes answered per byte the strangers sent, and the host's CPU per
-#     stranger datagram (all the host's CPU in that time, the guest's joins included).
+#     stranger datagram (per try for wrong codes): the host's CPU in that time less what it
+#     spent in as long with the guest alone ("none").
 #   tools/measure/measure_net_flood.sh BUILD_DIR [FLOOD_SECONDS] [RUNS]
 # Prints each run's figures, then their medians.
 set -euo pipefail
@@ -102,11 +103,12 @@ datagrams, size, last = map(float, re.search(r"answers: ([0-9.]+) datagrams and 
 place = re.search(r"a place: ([0-9]+) bytes, and ([0-9]+)", text).groups()
 print(f"{datagrams}\t{size}\t{last}\t{1e6 * used / tick / requests:.1f}\t{(held - before) * 1024 / requests:.0f}\t{place[0]}+{place[1]}")
 PY
-  for attack in silent bare copied wrong; do
+  for attack in none silent bare copied wrong; do
     before=$(cpu_ticks "$host")
     "$flood" same "$port" "$same_seconds" "$attack" > "$work/same-$attack-$run.txt" || true
     used=$(( $(cpu_ticks "$host") - before ))
-    python3 - "$attack" "$used" "$tick" "$(cat "$work/same-$attack-$run.txt")" >> "$work/same.tsv" <<'PY'
+    [ "$attack" = none ] && alone_used=$used
+    python3 - "$attack" "$((used - alone_used))" "$tick" "$(cat "$work/same-$attack-$run.txt")" >> "$work/same.tsv" <<'PY'
 import re, sys
 attack, used, tick, text = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
 wait = re.search(r"guest wait: median ([0-9.]+) s, worst ([0-9.]+) s", text)
@@ -130,12 +132,12 @@ echo "bare connect requests (100 addresses x 20):"
 echo "answers/request	bytes/request	answered for (s)	host CPU/request (us)	host RSS growth/request (B)	place in ENet's table (B)"
 cat "$work/knock.tsv"
 echo "strangers without the code at the guest's address ($same_seconds s each):"
-echo "attack	guest wait median (s)	worst (s)	datagrams sent	bytes sent	answered per byte	host CPU/datagram (us)	joins"
+echo "attack	guest wait median (s)	worst (s)	datagrams sent (wrong: tries)	bytes sent	answered per byte	host CPU/datagram beyond the guest's (us)	joins"
 cat "$work/same.tsv"
 python3 - "$work/same.tsv" <<'PY'
 import statistics, sys
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
-for attack in dict.fromkeys(r[0] for r in rows):
+for attack in [a for a in dict.fromkeys(r[0] for r in rows) if a != "none"]:
     mine = [r for r in rows if r[0] == attack]
     med = lambda i: statistics.median(float(r[i]) for r in mine)
     print(f"medians, {attack}: guest wait {med(1):.3f} s (worst {max(float(r[2]) for r in mine):.3f} s), "
