@@ -14,9 +14,10 @@
 namespace console {
 
 // How much later than the host's clock (beyond the least delay the network showed) a guest
-// queues the host's tones: room for the network's jitter, so the tones of a sweep reach the
-// speaker in time to follow one another. The speaker adds its own fixed latency.
-constexpr double GuestToneLatency = 0.05;
+// queues the host's tones: the time a host holds tones to send them together, and room for
+// the network's jitter, so the tones of a sweep reach the speaker in time to follow one
+// another. The speaker adds its own fixed latency.
+constexpr double GuestToneLatency = net::ToneBatchSeconds + 0.05;
 // Tones due further ahead of our clock than this are dropped.
 constexpr double ToneWindowSeconds = 5;
 constexpr std::size_t MostWaitingTones = 256;

@@ -583,12 +583,14 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
         pending.notices.push_back("joined the host again; playing on");
       }
     });
-  } else if (const ToneMessage* tone = std::get_if<ToneMessage>(&message)) {
+  } else if (const Tones* tones = std::get_if<Tones>(&message)) {
     const double now = clock();
     // The program takes the tones at once; a host that sends them faster than it can has
     // the excess dropped rather than let fill the guest's memory.
     Publish([&] {
-      if (pending.tones.size() < MostArrivedTones) pending.tones.push_back({*tone, now});
+      for (const ToneMessage& tone : tones->tones) {
+        if (pending.tones.size() < MostArrivedTones) pending.tones.push_back({tone, now});
+      }
     });
   } else if (const LineDone* done = std::get_if<LineDone>(&message)) {
     int finished = 0;

@@ -165,6 +165,9 @@ struct NetHost::Inside {
   } visit;
   Screen sent = Screen(MirrorWidth * MirrorHeight, 0);
   double sentClock = 0;
+  // Tones offered and not yet sent, and since when the first of them waits.
+  std::vector<ToneMessage> pendingTones;
+  double pendingSince = 0;
   AddressTally wrongCodes{TriesBeforeBar, BarSeconds};
   AddressTally tries{TriesPerAddress, TrySeconds};
   std::function<void()> wakeGame;
@@ -197,6 +200,8 @@ struct NetHost::Inside {
   bool Spent(ENetPeer* peer, Peer& state);
   void SendToAll(const Message& message);
   void SendOffers();
+  void SendTones();
+  int MillisecondsToTones() const;
   void Tidy();
   void TidyEnetPeers(double now);
   void EndSlowProofs(double now);
@@ -327,6 +332,7 @@ void NetHost::Inside::Run() {
     }
     // What the game offered before it stopped still goes out, before the goodbye.
     SendOffers();
+    if (stopping) SendTones();
     Tidy();
     EndHeldPlace();
     enet_host_flush(host);
@@ -337,7 +343,8 @@ void NetHost::Inside::Run() {
       pending = pending || !offers.empty() || stop;
     }
     const bool quiet = peers.empty() && connecting.empty();
-    if (!pending) wake.Sleep(host->socket, MillisecondsToNextResend(host, quiet ? IdleWaitMilliseconds : PeerWaitMilliseconds));
+    const int most = std::min(MillisecondsToTones(), quiet ? IdleWaitMilliseconds : PeerWaitMilliseconds);
+    if (!pending) wake.Sleep(host->socket, MillisecondsToNextResend(host, most));
   }
   SayGoodbye();
 }
@@ -719,6 +726,8 @@ void NetHost::Inside::SendOffers() {
   for (const Offer& offer : taken) {
     switch (offer.kind) {
       case Offer::Kind::Screen:
+        // The tones before a screen go before it, in the order the game gave them.
+        SendTones();
         // Every screen offered meanwhile is in the latest one, which goes once.
         if (screenSent) break;
         screenSent = true;
@@ -733,9 +742,13 @@ void NetHost::Inside::SendOffers() {
         sentClock = clock;
         break;
       case Offer::Kind::Tone:
-        SendToAll(offer.tone);
+        if (pendingTones.empty()) pendingSince = RealSeconds();
+        pendingTones.push_back(offer.tone);
+        if (pendingTones.size() >= MaxTonesPerMessage) SendTones();
         break;
       case Offer::Kind::LineDone: {
+        // A line's tones are heard of before the line is done.
+        SendTones();
         if (visit.running.empty()) break;
         visit.lastLineDone = visit.running.front();
         visit.running.pop_front();
@@ -745,6 +758,20 @@ void NetHost::Inside::SendOffers() {
       }
     }
   }
+  if (!pendingTones.empty() && RealSeconds() >= pendingSince + ToneBatchSeconds) SendTones();
+}
+
+// The tones that waited their time go, in one message; so do all waiting when the game
+// offers anything else.
+void NetHost::Inside::SendTones() {
+  if (pendingTones.empty()) return;
+  SendToAll(Tones{pendingTones.back().hostClock, std::move(pendingTones)});
+  pendingTones.clear();
+}
+
+int NetHost::Inside::MillisecondsToTones() const {
+  if (pendingTones.empty()) return IdleWaitMilliseconds;
+  return std::max(0, static_cast<int>(1000 * (pendingSince + ToneBatchSeconds - RealSeconds())) + 1);
 }
 
 void NetHost::Inside::Tidy() {

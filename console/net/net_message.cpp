@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/console.h"
+
 namespace console::net {
 namespace {
 
@@ -153,12 +155,37 @@ void WriteFields(Writer& out, const Frame& m) {
   }
   out.Bytes(m.packed.data(), m.packed.size());
 }
-void WriteFields(Writer& out, const ToneMessage& m) {
+// The flags of a tone in a Tones message.
+constexpr std::uint8_t FollowsTone = 1;    // starts where the tone before ends
+constexpr std::uint8_t WholeHertz = 2;     // its frequency in two bytes
+constexpr std::uint8_t SameLength = 4;     // as long as the tone before
+constexpr std::uint8_t BeginsSound = 8;    // newSound
+constexpr std::uint8_t ToneFlags = FollowsTone | WholeHertz | SameLength | BeginsSound;
+
+// Where a tone ends, as the console's tone queue makes the next one's start: the same sum
+// of the same numbers, so a tone that follows it is told by its flag alone and exactly.
+double EndOf(const ToneMessage& tone) { return tone.start + tone.ticks / console::TicksPerSecond; }
+bool IsWholeHertz(double frequency) { return frequency >= 37 && frequency <= 32767 && std::floor(frequency) == frequency; }
+
+void WriteFields(Writer& out, const Tones& m) {
   out.Real(m.hostClock);
-  out.Real(m.start);
-  out.Real(m.frequency);
-  out.Real(m.ticks);
-  out.U8(m.newSound ? 1 : 0);
+  out.U16(static_cast<std::uint16_t>(m.tones.size()));
+  const ToneMessage* before = nullptr;
+  for (const ToneMessage& tone : m.tones) {
+    std::uint8_t flags = tone.newSound ? BeginsSound : 0;
+    if (before != nullptr && tone.start == EndOf(*before)) flags |= FollowsTone;
+    if (IsWholeHertz(tone.frequency)) flags |= WholeHertz;
+    if (before != nullptr && tone.ticks == before->ticks) flags |= SameLength;
+    out.U8(flags);
+    if ((flags & FollowsTone) == 0) out.Real(tone.start);
+    if ((flags & WholeHertz) != 0) {
+      out.U16(static_cast<std::uint16_t>(tone.frequency));
+    } else {
+      out.Real(tone.frequency);
+    }
+    if ((flags & SameLength) == 0) out.Real(tone.ticks);
+    before = &tone;
+  }
 }
 void WriteFields(Writer& out, const Keys& m) {
   out.U8(static_cast<std::uint8_t>(m.keys.size()));
@@ -244,15 +271,47 @@ Message ReadFrame(Reader& in) {
   m.packed = in.Rest();
   return m;
 }
-Message ReadTone(Reader& in) {
-  ToneMessage m;
+// Each tone is read as it was written, and only in the one way it would be written, so a
+// message taken is exactly its bytes.
+Message ReadTones(Reader& in) {
+  Tones m;
   m.hostClock = in.Real("the clock", 0, MaxClock);
-  m.start = in.Real("the tone's start", 0, MaxClock);
-  m.frequency = in.Real("the frequency", 37, 32767);
-  m.ticks = in.Real("the length", 0, 65535);
-  const std::uint8_t newSound = in.U8("the new-sound flag");
-  if (newSound > 1) in.Fail("a new-sound flag neither 0 nor 1");
-  m.newSound = newSound == 1;
+  const std::uint16_t count = in.U16("the tone count");
+  if (in.error().empty() && (count == 0 || count > MaxTonesPerMessage)) in.Fail("a tone count out of range");
+  for (std::uint16_t i = 0; i < count && in.error().empty(); ++i) {
+    const ToneMessage* before = m.tones.empty() ? nullptr : &m.tones.back();
+    ToneMessage tone;
+    tone.hostClock = m.hostClock;
+    const std::uint8_t flags = in.U8("a tone's flags");
+    if ((flags & ~ToneFlags) != 0) in.Fail("a tone's flags that are none");
+    if (before == nullptr && (flags & (FollowsTone | SameLength)) != 0) in.Fail("a first tone that follows none");
+    tone.newSound = (flags & BeginsSound) != 0;
+    if ((flags & FollowsTone) != 0) {
+      if (before != nullptr) tone.start = EndOf(*before);
+      if (!(tone.start <= MaxClock)) in.Fail("a tone's start out of range");
+    } else {
+      tone.start = in.Real("the tone's start", 0, MaxClock);
+      if (in.error().empty() && before != nullptr && tone.start == EndOf(*before)) {
+        in.Fail("a tone's start written out where it follows the tone before");
+      }
+    }
+    if ((flags & WholeHertz) != 0) {
+      tone.frequency = in.U16("the frequency");
+      if (in.error().empty() && !IsWholeHertz(tone.frequency)) in.Fail("a frequency out of range");
+    } else {
+      tone.frequency = in.Real("the frequency", 37, 32767);
+      if (in.error().empty() && IsWholeHertz(tone.frequency)) in.Fail("a whole frequency written out");
+    }
+    if ((flags & SameLength) != 0) {
+      if (before != nullptr) tone.ticks = before->ticks;
+    } else {
+      tone.ticks = in.Real("the length", 0, 65535);
+      if (in.error().empty() && before != nullptr && tone.ticks == before->ticks) {
+        in.Fail("a length written out where it is the tone before's");
+      }
+    }
+    m.tones.push_back(tone);
+  }
   return m;
 }
 Message ReadKeys(Reader& in) {
@@ -326,7 +385,7 @@ bool Decode(const std::uint8_t* data, std::size_t size, std::size_t maxBytes, De
     case Type::Welcome: decoded.message = ReadWelcome(in); break;
     case Type::Refused: decoded.message = ReadRefused(in); break;
     case Type::Frame: decoded.message = ReadFrame(in); break;
-    case Type::Tone: decoded.message = ReadTone(in); break;
+    case Type::Tone: decoded.message = ReadTones(in); break;
     case Type::Keys: decoded.message = ReadKeys(in); break;
     case Type::Line: decoded.message = ReadLine(in); break;
     case Type::LineDone: decoded.message = LineDone{in.U32("the line's number")}; break;

@@ -94,8 +94,8 @@ struct Frame {
   std::vector<Region> regions;
   std::vector<std::uint8_t> packed;
 };
-// Host to peer: a tone and its start on the host's clock; hostClock is when it was sent.
-// `newSound`: the tone begins a sound rather than going on with one (a sweep is one sound).
+// A tone and its start on the host's clock; hostClock is when it was sent. `newSound`: the
+// tone begins a sound rather than going on with one (a sweep is one sound).
 struct ToneMessage {
   double hostClock = 0;
   double start = 0;
@@ -103,6 +103,18 @@ struct ToneMessage {
   double ticks = 0;
   bool newSound = true;
 };
+// Host to peer: the tones queued since the last of these, at most MaxTonesPerMessage, which
+// all take the message's hostClock. A sweep's tones are short and many, so each takes few
+// bytes: a flag byte, its start only when it does not follow the tone before, its frequency
+// in two bytes when it is whole hertz, its length only when it differs from the tone before.
+struct Tones {
+  double hostClock = 0;
+  std::vector<ToneMessage> tones;
+};
+constexpr std::size_t MaxTonesPerMessage = 256;
+// A host holds the tones it was given this long at most before they go, together: the
+// guest plays them far enough behind the host's clock that the wait costs nothing.
+constexpr double ToneBatchSeconds = 0.1;
 // Guest to host: keys typed, as PollKey returns them.
 struct Keys {
   std::vector<std::string> keys;
@@ -134,7 +146,7 @@ struct LineDone {
 // Either way: leaving.
 struct Bye {};
 
-using Message = std::variant<Hello, Join, Welcome, Refused, Frame, ToneMessage, Keys, Line, LineDone, Bye>;
+using Message = std::variant<Hello, Join, Welcome, Refused, Frame, Tones, Keys, Line, LineDone, Bye>;
 
 std::vector<std::uint8_t> Encode(const Message& message, std::uint32_t sequence);
 

@@ -36,7 +36,8 @@ TEST(GuestTones, TonesPlayOnOurClockALatencyBehindAndOnlyThoseDueSoon) {
   ToneMessage tone;
   double start = 0;
   EXPECT_FALSE(tones.TakeDue(101.0, tone, start)) << "not yet due";
-  ASSERT_TRUE(tones.TakeDue(101.1, tone, start));
+  EXPECT_FALSE(tones.TakeDue(101.01 + GuestToneLatency - 0.001, tone, start)) << "played before its latency";
+  ASSERT_TRUE(tones.TakeDue(101.01 + GuestToneLatency, tone, start));
   EXPECT_NEAR(start, 101.01 + GuestToneLatency, 1e-9);
   EXPECT_NEAR(tones.NextDue(), 102.51 + GuestToneLatency, 1e-9);
 }

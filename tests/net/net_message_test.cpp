@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "console/net/net_message.h"
 
@@ -38,7 +39,9 @@ std::vector<Message> EveryMessage() {
   Frame frame{12.5, false, {{16, 32, 48, 16}, {0, 464, 640, 16}}, {1, 2, 3}};
   Line keysLine{Line::Kind::Keys, {"W", std::string{'\0', 72}, "\r"}, {{3, 1.0, 2}}, 0};
   Line waitLine{Line::Kind::Wait, {}, {}, 2.5};
-  return {hello, join, welcome, Refused{Refusal::TooManyTries}, frame, ToneMessage{1.5, 1.75, 440, 0.1, false},
+  // A tone at a start of its own, one that follows it as long, one of a fraction of a hertz.
+  Tones tones{1.5, {{1.5, 1.75, 440, 0.1, false}, {1.5, 1.75 + 0.1 / 18.2, 440, 0.1, false}, {1.5, 3, 523.25, 2, true}}};
+  return {hello, join, welcome, Refused{Refusal::TooManyTries}, frame, tones,
           Keys{{"a", std::string{'\0', 83}}}, keysLine, waitLine, LineDone{}, Bye{}};
 }
 
@@ -57,11 +60,16 @@ TEST(NetMessage, EveryMessageComesBackAsItWent) {
   EXPECT_EQ(frame.regions, std::get<Frame>(messages[4]).regions);
   EXPECT_EQ(frame.packed, std::get<Frame>(messages[4]).packed);
   EXPECT_EQ(frame.hostClock, 12.5);
-  const ToneMessage tone = std::get<ToneMessage>(RoundTrip(messages[5]).message);
-  EXPECT_EQ(tone.start, 1.75);
-  EXPECT_EQ(tone.frequency, 440);
-  EXPECT_EQ(tone.ticks, 0.1);
-  EXPECT_FALSE(tone.newSound);
+  const Tones tones = std::get<Tones>(RoundTrip(messages[5]).message);
+  const Tones& sent = std::get<Tones>(messages[5]);
+  ASSERT_EQ(tones.tones.size(), sent.tones.size());
+  for (std::size_t i = 0; i < tones.tones.size(); ++i) {
+    EXPECT_EQ(tones.tones[i].hostClock, 1.5);
+    EXPECT_EQ(tones.tones[i].start, sent.tones[i].start) << "tone " << i;
+    EXPECT_EQ(tones.tones[i].frequency, sent.tones[i].frequency) << "tone " << i;
+    EXPECT_EQ(tones.tones[i].ticks, sent.tones[i].ticks) << "tone " << i;
+    EXPECT_EQ(tones.tones[i].newSound, sent.tones[i].newSound) << "tone " << i;
+  }
   EXPECT_EQ(std::get<Keys>(RoundTrip(messages[6]).message).keys, std::get<Keys>(messages[6]).keys);
   const Line line = std::get<Line>(RoundTrip(messages[7]).message);
   EXPECT_EQ(line.keys, std::get<Line>(messages[7]).keys);
@@ -87,6 +95,21 @@ TEST(NetMessage, EveryCutShortOrLengthenedMessageIsRefused) {
   }
 }
 
+// A sweep's tones follow one another, as long each, at whole hertz: beyond the first, each
+// takes three bytes (its flags and its frequency), so a closing sweep fits a thin link.
+TEST(NetMessage, ASweepsTonesTakeThreeBytesEach) {
+  Tones sweep{2.0, {}};
+  double start = 2.0;
+  for (int frequency = 100; frequency <= 1000; frequency += 100) {
+    sweep.tones.push_back({2.0, start, static_cast<double>(frequency), 0.1, frequency == 100});
+    start += 0.1 / 18.2;
+  }
+  const std::vector<std::uint8_t> bytes = Encode(sweep, 7);
+  EXPECT_EQ(bytes.size(), HeaderBytes + 8 + 2 + (1 + 8 + 2 + 8) + 9 * 3);
+  const Tones back = std::get<Tones>(RoundTrip(sweep).message);
+  for (std::size_t i = 0; i < sweep.tones.size(); ++i) EXPECT_EQ(back.tones[i].start, sweep.tones[i].start);
+}
+
 TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
   const auto encoded = [](const Message& m) { return Encode(m, 0); };
   std::vector<std::uint8_t> otherVersion = encoded(Bye{});
@@ -100,8 +123,19 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
   std::vector<std::uint8_t> longKey = encoded(Keys{{"ab"}});
   longKey[7] = 3;
   longKey.push_back('c');
-  std::vector<std::uint8_t> badNewSound = encoded(ToneMessage{0, 0, 440, 1});
-  badNewSound.back() = 2;
+  const auto tone = [&](double start, double frequency, double ticks) {
+    return encoded(Tones{0, {ToneMessage{0, start, frequency, ticks, true}}});
+  };
+  // Header, clock, count 2, then a first tone (its flags at byte 16) and a second.
+  std::vector<std::uint8_t> badFlags = tone(0, 440, 1);
+  badFlags[16] |= 0x40;
+  std::vector<std::uint8_t> firstFollows = tone(0, 440, 1);
+  firstFollows[16] |= 1;
+  std::vector<std::uint8_t> noTones = encoded(Tones{0, {}});
+  // A second tone that follows the first, written out in full.
+  std::vector<std::uint8_t> writtenOut = encoded(Tones{0, {{0, 1, 440, 1, true}, {0, 5, 440, 2, false}}});
+  const double follows = 1 + 1 / 18.2;
+  std::memcpy(writtenOut.data() + writtenOut.size() - 8 - 2 - 8, &follows, 8);
   // The regions of a frame may cover the screen once, and no more.
   Frame twice{0, false, {{0, 0, 640, 480}, {0, 0, 16, 16}}, {}};
   Frame tiles{0, false, {}, {}};
@@ -122,11 +156,17 @@ TEST(NetMessage, FieldsOutsideTheirRangesAreRefused) {
       {encoded(Keys{{std::string{'\0', 0}}}), "a key that is no key"},
       {longKey, "longer than two bytes"},
       {tooManyKeys, "too many keys"},
-      {encoded(ToneMessage{0, 0, 36, 1}), "frequency out of range"},
-      {encoded(ToneMessage{0, 0, 440, -1}), "length out of range"},
-      {encoded(ToneMessage{0, std::nan(""), 440, 1}), "start out of range"},
-      {encoded(ToneMessage{0, 0, 440, HUGE_VAL}), "length out of range"},
-      {badNewSound, "new-sound flag neither 0 nor 1"},
+      {tone(0, 36, 1), "frequency out of range"},
+      {tone(0, 36.5, 1), "frequency out of range"},
+      {tone(0, 440, -1), "length out of range"},
+      {tone(std::nan(""), 440, 1), "start out of range"},
+      {tone(0, 440, HUGE_VAL), "length out of range"},
+      {badFlags, "flags that are none"},
+      {firstFollows, "a first tone that follows none"},
+      {noTones, "tone count out of range"},
+      {encoded(Tones{0, std::vector<ToneMessage>(MaxTonesPerMessage + 1, ToneMessage{0, 0, 440, 1, true})}),
+       "tone count out of range"},
+      {writtenOut, "written out where it follows the tone before"},
       {encoded(Frame{0, false, {{600, 0, 48, 16}}, {}}), "region off the screen"},
       {encoded(Frame{0, false, {{0, 0, 0, 16}}, {}}), "region off the screen"},
       {encoded(Frame{0, true, {{0, 0, 640, 240}}, {}}), "not the whole screen"},

@@ -337,7 +337,11 @@ TEST(SessionEnd, AtTheLastMessageNumberTheSessionEndsCleanlyEitherWay) {
     ASSERT_TRUE(host.Listen(0, Code, error)) << error;
     NetGuest guest(Seconds, {}, 12);  // both sides know the same last number
     ASSERT_TRUE(guest.Join("127.0.0.1", host.Port(), Code, Role::Guest, Patience, error)) << error;
-    for (int i = 0; i < 12; ++i) host.OfferTone(1.0 + i, 1.0 + i, 440, 1, true);
+    // Each tone in a message of its own: the host sends what waited its time.
+    for (int i = 0; i < 12; ++i) {
+      host.OfferTone(1.0 + i, 1.0 + i, 440, 1, true);
+      std::this_thread::sleep_for(std::chrono::duration<double>(2 * ToneBatchSeconds));
+    }
     const GuestNews news = endOf(guest);
     EXPECT_TRUE(news.ended);
     EXPECT_FALSE(news.endedInFault);
