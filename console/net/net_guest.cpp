@@ -25,6 +25,11 @@ constexpr double FullHostPauseSeconds = 0.2;
 // ENet acknowledges our pings (PingMilliseconds apart); this long without any word, the host
 // is silent.
 constexpr enet_uint32 SilenceMilliseconds = 2 * PingMilliseconds;
+// Silent this long, and three of the link's round trips more, the connection is taken for
+// lost at once, without waiting for ENet to give it up (which takes it many seconds): the
+// guest tries afresh every RejoinTrySeconds, so it is back within about a second of the
+// link. A try that gets in while the host still holds the old connection takes its place.
+constexpr enet_uint32 LostMilliseconds = 1500;
 // Between two tries to join again, so a host that refuses at once is not asked in a spin.
 constexpr double RetryPauseSeconds = 0.5;
 // A try at joining again that has no answer in this time is dropped for a fresh one: ENet
@@ -97,6 +102,7 @@ struct NetGuest::Inside {
   std::string hostText;  // "host:port", for messages
   KeyPair visit = DrawKeyPair();  // of this run's visit, see PlaceKeyOf
   double lostSince = -1;  // when the connection was lost; below 0 while it stands
+  double heardAt = 0;     // when the host was last heard, while the connection stands
   double nextTry = 0;
   double tryingSince = 0;  // the present try at joining again began
   bool silent = false;
@@ -323,7 +329,19 @@ void NetGuest::Inside::Run() {
         break;
       }
     }
+    if (stage == Stage::In && peer != nullptr) {
+      // ENet's clock wraps; the difference of two of its times is right across the wrap.
+      heardAt = RealSeconds() - static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) / 1000.0;
+    }
     CheckSilence();
+    if (stage == Stage::In && peer != nullptr && lostSince < 0 &&
+        static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) > LostMilliseconds + 3 * peer->roundTripTime) {
+      enet_peer_reset(peer);
+      Lost();
+      if (stage == Stage::Over) break;
+      nextTry = RealSeconds();  // at once: the link may be back already
+      continue;
+    }
     enet_host_flush(host);
     wake.Sleep(host->socket, MillisecondsToNextResend(host, WaitMilliseconds));
   }
@@ -385,7 +403,8 @@ void NetGuest::Inside::Lost() {
   const double now = RealSeconds();
   peer = nullptr;
   if (lostSince < 0) {
-    lostSince = now;
+    // The time to come back runs from when the link went, which ENet noticed only later.
+    lostSince = heardAt > 0 ? std::min(now, heardAt) : now;
     Publish([&] {
       pending.waiting = true;
       pending.notices.push_back("the connection to the host was lost; joining again with the same code, for up to " +

@@ -17,8 +17,9 @@ namespace console::net {
 constexpr enet_uint32 LeavingOnPurpose = 1;
 
 // How often each side pings the other while nothing else goes: an idle game's traffic is
-// mostly these pings and their acknowledgements, and a lost link still shows within seconds.
-constexpr enet_uint32 PingMilliseconds = 2000;
+// mostly these pings and their acknowledgements (some 60 bytes a second each way), and a
+// lost link shows within a second or two.
+constexpr enet_uint32 PingMilliseconds = 500;
 
 // How long a connection goes without an acknowledgement before ENet gives it up: long
 // enough that a fifth of the packets lost for a while does not end a game, short enough

@@ -1,7 +1,8 @@
-# Shared by the outage tests: the guest's link goes dead for $outage seconds (and until both
-# sides have given the connection up) in the middle of its script. Both sides notice and say so; the guest joins again by itself once the link is
-# back, goes on with the line that had not finished, and the host, which kept player 2's
-# place, runs each of the guest's lines exactly once.
+# Shared by the outage tests: the guest's link goes dead for $outage seconds in the middle of
+# its script. The guest notices within seconds and says so, joins again by itself soon after
+# the link is back (whether or not the host has given the old connection up by then), goes on
+# with the line that had not finished, and the host, which kept player 2's place, runs each
+# of the guest's lines exactly once.
 source "$(dirname "$0")/network.bash"
 source "$source_dir/tests/net/netns_lab.bash"
 lab_begin
@@ -19,11 +20,18 @@ start_peer guest --join -- "LEFT" "shot $work/before.png" "UP" "${pause[@]}" "sh
 guest=$peer_pid
 await_file "$work/before.png"
 lab_cut guest
-sleep "$outage"
-# The link stays cut until both sides have given it up (ENet waits some seconds first).
+cut_at=$(date +%s.%N)
 await_line "$work/guest.err" "the connection to the host was lost; joining again"
-await_line "$work/host.err" "lost the connection to the guest"
+noticed=$(date +%s.%N)
+sleep "$(python3 -c "print(max(0, $cut_at + $outage - $noticed))")"
 lab_mend guest
+mended=$(date +%s.%N)
+await_line "$work/guest.err" "joined the host again; playing on"
+back=$(python3 -c "print(f'{$(date +%s.%N) - $mended:.2f}')")
+echo "outage of $outage s: the guest noticed after $(python3 -c "print(f'{$noticed - $cut_at:.2f}')") s, was back $back s after the link"
+# It tries afresh every second, not only once ENet has given the old connection up (some
+# seconds more): well within a few seconds of the link even on a loaded machine.
+python3 -c "import sys; sys.exit(0 if $back < 3 else 1)" || fail "the guest came back $back s after the link, not within 3 s"
 await_end "$guest" "the guest after a $outage s outage"
 [ "$status" -eq 0 ] || fail "the guest rides out $outage s and ends with status 0, not $status: $(cat "$work/guest.err")"
 grep -q "joined the host again; playing on" "$work/guest.err" || fail "the guest says it is back: $(cat "$work/guest.err")"
