@@ -149,6 +149,8 @@ struct NetGuest::Inside {
   bool Connect();
   void Lost();
   void CheckSilence();
+  void Probe();
+  double probedAt = 0;
   void Handle(const ENetEvent& event);
   void Received(const std::uint8_t* data, std::size_t size);
   void Send(const Message& message) {
@@ -298,6 +300,7 @@ void NetGuest::Leave() {
 void NetGuest::Inside::Run() {
   for (;;) {
     ENetEvent event;
+    HoldResendsToTheLink(host);
     while (stage != Stage::Over && enet_host_service(host, &event, 0) > 0) Handle(event);
     std::deque<Message> sending;
     bool leaving = false;
@@ -334,6 +337,7 @@ void NetGuest::Inside::Run() {
       heardAt = RealSeconds() - static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) / 1000.0;
     }
     CheckSilence();
+    Probe();
     if (stage == Stage::In && peer != nullptr && lostSince < 0 &&
         static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) > LostMilliseconds + 3 * peer->roundTripTime) {
       enet_peer_reset(peer);
@@ -343,6 +347,7 @@ void NetGuest::Inside::Run() {
       continue;
     }
     enet_host_flush(host);
+    HoldResendsToTheLink(host);
     wake.Sleep(host->socket, MillisecondsToNextResend(host, WaitMilliseconds));
   }
   if (stage == Stage::Over || peer == nullptr) {
@@ -424,6 +429,19 @@ void NetGuest::Inside::Lost() {
   hostChallenge = Nonce{};
   sealed = haveWhole = spent = silent = false;
   nextTry = now + RetryPauseSeconds;
+}
+
+// ENet pings only while nothing of its own waits for an answer, and over a lossy link a
+// message and its resends may go unanswered for a while: a host silent for a ping's time is
+// pinged again and again, so that silence past LostMilliseconds means a dead link, not bad luck.
+void NetGuest::Inside::Probe() {
+  constexpr double ProbeSeconds = 0.2;
+  if (stage != Stage::In || peer == nullptr) return;
+  if (static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) < PingMilliseconds) return;
+  const double now = RealSeconds();
+  if (now < probedAt + ProbeSeconds) return;
+  probedAt = now;
+  enet_peer_ping(peer);
 }
 
 void NetGuest::Inside::CheckSilence() {

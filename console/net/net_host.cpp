@@ -326,6 +326,7 @@ void NetHost::Inside::Run() {
     }
     ENetEvent event;
     int handled = 0;
+    HoldResendsToTheLink(host);
     while (handled < EventsBetweenTidies && enet_host_service(host, &event, 0) > 0) {
       Handle(event);
       ++handled;
@@ -343,6 +344,7 @@ void NetHost::Inside::Run() {
       pending = pending || !offers.empty() || stop;
     }
     const bool quiet = peers.empty() && connecting.empty();
+    HoldResendsToTheLink(host);
     const int most = std::min(MillisecondsToTones(), quiet ? IdleWaitMilliseconds : PeerWaitMilliseconds);
     if (!pending) wake.Sleep(host->socket, MillisecondsToNextResend(host, most));
   }

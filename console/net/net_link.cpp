@@ -78,6 +78,20 @@ int MillisecondsToNextResend(ENetHost* host, int most) {
   return static_cast<int>(std::max<long>(soonest, 0));
 }
 
+void HoldResendsToTheLink(ENetHost* host) {
+  for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
+    if (peer->state != ENET_PEER_STATE_CONNECTED && peer->state != ENET_PEER_STATE_DISCONNECT_LATER) continue;
+    const enet_uint32 most =
+        std::max<enet_uint32>(ResendFloorMilliseconds, 2 * (peer->roundTripTime + 4 * peer->roundTripTimeVariance));
+    for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
+      for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) {
+        auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+        if (command->roundTripTimeout > most) command->roundTripTimeout = most;
+      }
+    }
+  }
+}
+
 void SendBytes(ENetPeer* peer, const std::vector<std::uint8_t>& bytes) {
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (packet != nullptr && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);

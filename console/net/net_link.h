@@ -58,6 +58,16 @@ class WakePipe {
 // not the thread's whole rest.
 int MillisecondsToNextResend(ENetHost* host, int most);
 
+// ENet doubles a message's wait for its acknowledgement at every resend, without end: over a
+// lossy link a message lost three or four times in a row then waits seconds, and after a few
+// more ENet gives the connection up though the link works. This holds every wait to twice
+// the link's own (its round trip and four times its spread) and at least ResendFloorMilliseconds, so
+// a message lost again and again is sent again at the link's pace; a connection then ends
+// only when nothing was acknowledged for the peer's longest timeout. Called before each look
+// at the socket.
+constexpr enet_uint32 ResendFloorMilliseconds = 200;
+void HoldResendsToTheLink(ENetHost* host);
+
 // Sends one message to the peer on the reliable, ordered channel.
 void SendBytes(ENetPeer* peer, const std::vector<std::uint8_t>& bytes);
 

@@ -1,10 +1,10 @@
-# A duel across a poor link: 150 ms round trip and a fifth of the packets lost each way
+# A duel across a poor link: 300 ms round trip and a fifth of the packets lost each way
 # between host and guest. The guest walks and types in brisk lines; every shot it takes is
-# the host's screen at that point, and the two end together.
+# the host's screen at that point, the connection holds throughout, and the two end together.
 source "$(dirname "$0")/network.bash"
 source "$source_dir/tests/net/netns_lab.bash"
 lab_begin
-lab_machine host 75 5
+lab_machine host 150 5
 lab_machine guest
 lab_loss guest 20
 host_side=(ip netns exec "$lab_prefix-host")
@@ -19,5 +19,6 @@ peer guest --join -- "shot $work/joined.png" "${walk[@]}" "shot $work/guest-end.
 await_end "$host_pid" "the host"
 [ "$status" -eq 0 ] || fail "the host ends with status 0, not $status: $(cat "$work/host.err")"
 same_picture "$work/guest-end.png" "$work/host-end.png" "the guest's last shot is the host's screen"
+! grep "lost" "$work/guest.err" "$work/host.err" || fail "the connection was lost on the way"
 [ "$(json "$work/end.json" 'd["screen"]')" = game ] || fail "the duel is still on"
 echo "lossy duel: all passed"

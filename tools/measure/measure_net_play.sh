@@ -12,7 +12,8 @@
 #   x11vnc serves the same window to a VNC viewer (tools/measure/rfb_count.py, Tight, no JPEG) on
 #   the guest's machine over the same link, at the same time. Bytes a second each way on
 #   the guest's link, IP headers included, counted by nftables.
-# outage: the guest's link is cut for 10 s; the seconds from the link's return until the
+# outage: the guest's link is cut for 2, 5, 10 and 30 s (OUTAGES), 5 times each (RUNS); the
+#   seconds from the link's return until the
 #   guest has joined again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -141,26 +142,50 @@ PY
   )
 }
 
+# outage: each of OUTAGES (seconds) RUNS times; prints each return and their medians.
 outage() {
   (
     lab_begin
     lab_machine host 20 0
     lab_machine guest
-    printf '%s\n' "ENTER ENTER ENTER" "4 5" "ENTER" "serve" > "$lab_dir/host.txt"
-    (cd "$build" && exec ip netns exec "$lab_prefix-host" ./snorvels --headless --script "$lab_dir/host.txt" \
-      --seed 99 --host 0 --no-router --code "$code" > "$lab_dir/host.out" 2> "$lab_dir/host.err") &
-    host_port "$lab_dir/host.out"
-    lab_run guest "$build/net_probe" keys "${lab_ip[host]}" "$port" "$code" 40 0 0 > /dev/null 2> "$lab_dir/probe.err" &
-    sleep 3
-    lab_cut guest
-    sleep 10
-    lab_mend guest
-    local mended back
-    mended=$(date +%s.%N)
-    for _ in $(seq 1 600); do grep -q "joined the host again" "$lab_dir/probe.err" && break; sleep 0.05; done
-    back=$(date +%s.%N)
-    grep -q "joined the host again" "$lab_dir/probe.err" || { echo "the guest did not come back: $(cat "$lab_dir/probe.err")" >&2; exit 1; }
-    python3 -c "print(f'a 10 s cut, 40 ms round trip: the guest joined again {$back - $mended:.2f} s after the link came back')"
+    : > "$lab_dir/returns.tsv"
+    for length in ${OUTAGES:-2 5 10 30}; do
+      for run in $(seq 1 "${RUNS:-5}"); do
+        printf '%s\n' "ENTER ENTER ENTER" "4 5" "ENTER" "serve" > "$lab_dir/host.txt"
+        (cd "$build" && exec ip netns exec "$lab_prefix-host" ./snorvels --headless --script "$lab_dir/host.txt" \
+          --seed 99 --host 0 --no-router --code "$code" > "$lab_dir/host.out" 2> "$lab_dir/host.err") &
+        local host_pid=$!
+        host_port "$lab_dir/host.out"
+        lab_run guest "$build/net_probe" keys "${lab_ip[host]}" "$port" "$code" 600 0 0 > /dev/null 2> "$lab_dir/probe.err" &
+        local probe_pid=$!
+        sleep 3
+        lab_cut guest
+        sleep "$length"
+        lab_mend guest
+        local mended back
+        mended=$(date +%s.%N)
+        for _ in $(seq 1 1200); do grep -q "joined the host again" "$lab_dir/probe.err" && break; sleep 0.05; done
+        back=$(date +%s.%N)
+        if grep -q "joined the host again" "$lab_dir/probe.err"; then
+          python3 -c "print(f'$length\t{$back - $mended:.2f}')" >> "$lab_dir/returns.tsv"
+        elif grep -q "connection to the host was lost" "$lab_dir/probe.err"; then
+          echo "a $length s cut: the guest did not come back: $(cat "$lab_dir/probe.err")" >&2
+        else
+          echo -e "$length\t0 (not noticed)" >> "$lab_dir/returns.tsv"
+        fi
+        kill "$probe_pid" "$host_pid" 2> /dev/null || true
+        wait "$probe_pid" "$host_pid" 2> /dev/null || true
+      done
+    done
+    echo "cut (s)	link's return to the guest joined again (s), 40 ms round trip"
+    cat "$lab_dir/returns.tsv"
+    python3 - "$lab_dir/returns.tsv" << 'PY'
+import statistics, sys
+rows = [l.split("\t") for l in open(sys.argv[1]) if "not noticed" not in l]
+for length in dict.fromkeys(r[0] for r in rows):
+    times = [float(r[1]) for r in rows if r[0] == length]
+    print(f"a {length} s cut: back {statistics.median(times):.2f} s after the link (median of {len(times)}, worst {max(times):.2f} s)")
+PY
   )
 }
 
