@@ -21,10 +21,11 @@ inline long Offer(console::net::NetHost& host, double seconds) {
   long offered = 0;
   const double begin = Seconds();
   double start = begin;
-  for (bool first = true; start < begin + seconds; first = false) {
+  while (start < begin + seconds) {
     for (int frequency = 100; frequency <= 1000; frequency += 100) {
       while (Seconds() < start) std::this_thread::sleep_for(std::chrono::microseconds(200));
-      host.OfferTone(Seconds(), start, frequency, 0.1, first && frequency == 100);
+      // The closing screen looks at the keys between two sweeps: each is a sound of its own.
+      host.OfferTone(Seconds(), start, frequency, 0.1, frequency == 100);
       ++offered;
       start += 0.1 * TickSeconds;
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace rate_link {
@@ -57,8 +58,8 @@ struct Way {
 
 }  // namespace
 
-RateLink::RateLink(std::uint16_t hostPort, double bytesPerSecond, double delaySeconds)
-    : bytesPerSecond_(bytesPerSecond), delaySeconds_(delaySeconds) {
+RateLink::RateLink(std::uint16_t hostPort, double bytesPerSecond, double delaySeconds, double lossFraction)
+    : bytesPerSecond_(bytesPerSecond), delaySeconds_(delaySeconds), lossFraction_(lossFraction) {
   host_.sin_family = AF_INET;
   host_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   host_.sin_port = htons(hostPort);
@@ -81,6 +82,9 @@ RateLink::~RateLink() {
 
 void RateLink::Run() {
   Way toHost, toGuest;
+  std::mt19937 chance(20270104);
+  std::uniform_real_distribution<double> draw(0, 1);
+  const auto lost = [&] { return lossFraction_ > 0 && draw(chance) < lossFraction_; };
   sockaddr_in guest{};
   bool haveGuest = false;
   std::vector<unsigned char> buffer(65536);
@@ -99,9 +103,11 @@ void RateLink::Run() {
          size = sizeof from) {
       guest = from;
       haveGuest = true;
+      if (lost()) continue;
       if (!toHost.Take({buffer.begin(), buffer.begin() + n}, now, bytesPerSecond_, delaySeconds_)) ++dropped_;
     }
     for (ssize_t n; (n = recv(back_, buffer.data(), buffer.size(), 0)) > 0;) {
+      if (lost()) continue;
       if (!toGuest.Take({buffer.begin(), buffer.begin() + n}, now, bytesPerSecond_, delaySeconds_)) ++dropped_;
     }
     while (!toHost.queue.empty() && toHost.queue.front().due <= now) {

@@ -1,7 +1,8 @@
 // A link of the test's own between a guest and a host on loopback: a relay that carries each
 // datagram on after a fixed delay, at most so many bytes a second each way (IP and UDP
 // headers counted), holding what waits in a queue of a router's size and dropping what
-// overflows it, as a thin line does; and counting what went each way.
+// overflows it, as a thin line does, and losing a share of the datagrams each way at random
+// (from a seed of its own, so a run's losses fall alike); and counting what went each way.
 #pragma once
 
 #include <netinet/in.h>
@@ -15,7 +16,7 @@ namespace rate_link {
 class RateLink {
  public:
   // `bytesPerSecond` 0: as fast as loopback.
-  RateLink(std::uint16_t hostPort, double bytesPerSecond, double delaySeconds);
+  RateLink(std::uint16_t hostPort, double bytesPerSecond, double delaySeconds, double lossFraction = 0);
   ~RateLink();
   RateLink(const RateLink&) = delete;
   RateLink& operator=(const RateLink&) = delete;
@@ -27,13 +28,14 @@ class RateLink {
   long BytesToHost() const { return toHost_; }
   long DatagramsToGuest() const { return datagramsToGuest_; }
   long DatagramsToHost() const { return datagramsToHost_; }
-  long Dropped() const { return dropped_; }
+  long Dropped() const { return dropped_; }  // by the queue; losses are not counted
 
  private:
   void Run();
 
   double bytesPerSecond_;
   double delaySeconds_;
+  double lossFraction_;
   sockaddr_in host_{};
   int front_ = -1;  // the guest's side
   int back_ = -1;   // toward the host

@@ -23,47 +23,92 @@ namespace {
 constexpr char Code[] = "K7MQ2X9RTB4W";
 constexpr double LineBytesPerSecond = 64000 / 8;
 
-TEST(ThinLink, TheClosingSweepReachesAGuestWholeAndInTime) {
+struct Heard {
+  long offered = 0;
+  std::vector<ArrivedTone> tones;
+  long dropped = 0;
+  double bytesToGuest = 0, bytesToHost = 0;  // a second
+};
+
+// The closing sweep for `seconds` to a guest on the line given.
+Heard SweepOver(double bytesPerSecond, double delaySeconds, double lossFraction, double seconds) {
+  Heard heard;
   NetHost host;
   std::string error;
-  ASSERT_TRUE(host.Listen(0, Code, error)) << error;
-  rate_link::RateLink line(host.Port(), LineBytesPerSecond, 0.02);
-  ASSERT_NE(line.Port(), 0);
+  EXPECT_TRUE(host.Listen(0, Code, error)) << error;
+  rate_link::RateLink line(host.Port(), bytesPerSecond, delaySeconds, lossFraction);
+  EXPECT_NE(line.Port(), 0);
   NetGuest guest(Seconds);
-  ASSERT_TRUE(guest.Join("127.0.0.1", line.Port(), Code, Role::Guest, 30, error)) << error;
+  if (!guest.Join("127.0.0.1", line.Port(), Code, Role::Guest, 30, error)) {
+    ADD_FAILURE() << error;
+    return heard;
+  }
   // The whole screen that came on joining has gone by before the sweep starts.
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  std::vector<ArrivedTone> heard;
   std::atomic<bool> done{false};
   std::thread listening([&] {
     Screen screen(MirrorWidth * MirrorHeight);
     for (double quiet = 0; !done || Seconds() < quiet;) {
       guest.AwaitNews(0.05);
       const GuestNews news = guest.Take(screen);
-      heard.insert(heard.end(), news.tones.begin(), news.tones.end());
+      heard.tones.insert(heard.tones.end(), news.tones.begin(), news.tones.end());
       if (done && quiet == 0) quiet = Seconds() + 3;  // the last of them on the way
     }
   });
   line.Count();
   const double begin = Seconds();
-  const long offered = closing_sweep::Offer(host, 6);
+  heard.offered = closing_sweep::Offer(host, seconds);
   const double span = Seconds() - begin;
   done = true;
   listening.join();
-  EXPECT_EQ(static_cast<long>(heard.size()), offered) << "tones lost on the way";
-  EXPECT_EQ(line.Dropped(), 0) << "the line overflowed";
-  // Played as a guest plays them: its clock less the host's, as least it was seen, and its
-  // latency; a tone that came after that moment leaves a hole.
-  double offset = std::numeric_limits<double>::infinity();
-  for (const ArrivedTone& tone : heard) offset = std::min(offset, tone.arrived - tone.tone.hostClock);
-  double latest = -1;
-  for (const ArrivedTone& tone : heard) {
-    latest = std::max(latest, tone.arrived - (tone.tone.start + offset + console::GuestToneLatency));
+  heard.dropped = line.Dropped();
+  heard.bytesToGuest = static_cast<double>(line.BytesToGuest()) / span;
+  heard.bytesToHost = static_cast<double>(line.BytesToHost()) / span;
+  return heard;
+}
+
+// The holes that tones too late to play where they belong leave, as a guest's speaker takes
+// them: in the order they came, each as it came; and how late the latest was.
+int Holes(const Heard& heard, double& latest) {
+  console::GuestTones tones;
+  latest = -1;
+  for (const ArrivedTone& tone : heard.tones) {
+    tones.Take(tone, tone.arrived);
+    ToneMessage played;
+    double start = 0;
+    while (tones.TakeDue(tone.arrived + 10, played, start)) latest = std::max(latest, tone.arrived - start);
   }
-  std::cout << "to the guest " << static_cast<double>(line.BytesToGuest()) / span << " B/s, to the host "
-            << static_cast<double>(line.BytesToHost()) / span << " B/s; the latest tone came " << latest
-            << " s after its time (less than 0: before)\n";
-  EXPECT_LE(latest, 0) << "a tone came after its time";
+  return tones.Holes();
+}
+
+TEST(ThinLink, TheClosingSweepReachesAGuestWholeAndInTime) {
+  const Heard heard = SweepOver(LineBytesPerSecond, 0.02, 0, 6);
+  EXPECT_EQ(static_cast<long>(heard.tones.size()), heard.offered) << "tones lost on the way";
+  EXPECT_EQ(heard.dropped, 0) << "the line overflowed";
+  double latest = 0;
+  EXPECT_EQ(Holes(heard, latest), 0);
+  std::cout << "to the guest " << heard.bytesToGuest << " B/s, to the host " << heard.bytesToHost
+            << " B/s; the latest tone came " << latest << " s after its time (less than 0: before)\n";
+}
+
+// Losses on a link of 40 ms round trip: what is lost comes again a resend later, and at 5 %
+// the guest's sound has no hole for it; at 20 %, where a message is lost twice or three
+// times now and then, the guest plays later after each hole, and so has few.
+TEST(LossyLink, TheClosingSweepHasNoHoleAtFivePerCentAndFewAtTwenty) {
+  struct Case {
+    double loss;
+    int mostLate;
+    double seconds;
+  } cases[] = {{0.05, 0, 15}, {0.20, 6, 30}};  // at 20 %: a few while the guest finds its latency
+  for (const Case& c : cases) {
+    const Heard heard = SweepOver(0, 0.02, c.loss, c.seconds);
+    EXPECT_EQ(static_cast<long>(heard.tones.size()), heard.offered);
+    double latest = 0;
+    const int holes = Holes(heard, latest);
+    std::cout << holes << " holes in " << c.seconds << " s at " << 100 * c.loss << " %, the latest tone " << latest
+              << " s after its time\n";
+    EXPECT_LE(holes, c.mostLate) << 100 * c.loss << " %";
+  }
 }
 
 }  // namespace
