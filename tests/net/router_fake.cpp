@@ -108,7 +108,7 @@ FakeRouter::FakeRouter(Plan plan) : plan_(std::move(plan)) {
   ssdp_ = Bound(SOCK_DGRAM, plan_.address, ssdpPort_);
   http_ = Bound(SOCK_STREAM, plan_.address, httpPort_);
   natpmp_ = Bound(SOCK_DGRAM, plan_.address, natpmpPort_);
-  if (!plan_.natpmp) {
+  if (plan_.natpmp == NatPmp::Off) {
     // A port nothing listens on: the host hears so at once.
     close(natpmp_);
     natpmp_ = -1;
@@ -295,12 +295,14 @@ void FakeRouter::AnswerNatPmp() {
   socklen_t size = sizeof from;
   const ssize_t got = recvfrom(natpmp_, question, sizeof question, 0, reinterpret_cast<sockaddr*>(&from), &size);
   if (got < 2 || question[0] != 0) return;
+  ++natpmpQuestions;
+  if (plan_.natpmp == NatPmp::Silent) return;
   const auto reply = [&](std::vector<std::uint8_t> bytes) {
     sendto(natpmp_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);
   };
   const std::vector<std::uint8_t> epoch{0, 0, 1, 0};
   if (got == 2 && question[1] == 0) {
-    if (plan_.garbled) {
+    if (plan_.natpmp == NatPmp::Garbled) {
       reply({0, 128, 0, 0, 0, 0, 1, 0, 203, 0, 113});                 // a byte short
       reply({0, 129, 0, 0, 0, 0, 1, 0, 203, 0, 113, 7});              // the other kind's opcode
       return;
@@ -321,7 +323,8 @@ void FakeRouter::AnswerNatPmp() {
     ++natpmpMappings;
     natpmpAskedLifetime = asked;
   }
-  if (plan_.garbled) {
+  if (removal && plan_.natpmp == NatPmp::KeepsForwarding) return;
+  if (plan_.natpmp == NatPmp::Garbled) {
     reply({0, 129, 0, 0, 0, 0, 1, 0, question[4], question[5], question[4], question[5], 0, 0, 2});  // short
     return;
   }

@@ -23,6 +23,14 @@ enum class Manner {
   Endless,  // an answer without a length, streamed until the host hangs up
 };
 
+enum class NatPmp {
+  Off,          // its port closed
+  Answers,
+  Garbled,      // answers of the wrong length and kind only
+  Silent,       // never answers
+  KeepsForwarding,  // answers all but the question to take a forwarding back
+};
+
 struct Plan {
   std::string address;  // where it listens: a 127.x.y.z of the test's own
   // SSDP: answers to each search; with more than one, each names a description of its own.
@@ -37,11 +45,9 @@ struct Plan {
   // and how it is sent.
   std::map<std::string, std::string> replies;
   std::map<std::string, Manner> manners;
-  // NAT-PMP: off (its port closed), or answers granting `lifetime`; `garbled` answers
-  // every question with messages of the wrong length and kind only.
-  bool natpmp = false;
+  // NAT-PMP, granting `lifetime` when it answers.
+  NatPmp natpmp = NatPmp::Off;
   std::uint32_t lifetime = 600;
-  bool garbled = false;
 };
 
 // The whole HTTP answer of a success and of a fault with `code` (as text, so a case may
@@ -65,6 +71,7 @@ class FakeRouter {
 
   std::atomic<int> searches{0};
   std::atomic<int> descriptionRequests{0};
+  std::atomic<int> natpmpQuestions{0};  // of any kind
   std::atomic<int> natpmpMappings{0};   // questions with a lifetime
   std::atomic<int> natpmpRemovals{0};   // questions with lifetime 0
   std::atomic<std::uint32_t> natpmpAskedLifetime{0};

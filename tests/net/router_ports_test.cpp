@@ -13,6 +13,8 @@
 #include <optional>
 #include <thread>
 
+#include "console/net/router_http.h"
+#include "console/net/router_natpmp.h"
 #include "console/net/router_ports.h"
 #include "console/net/router_ssdp.h"
 #include "net/router_fake.h"
@@ -165,7 +167,7 @@ TEST(RouterPorts, APortTakenOnTheRouterGivesTheOneItReserves) {
 TEST(RouterPorts, NatPmpForwardsForTenMinutesAndTakesItBack) {
   Plan plan;
   plan.ssdpAnswers = 0;
-  plan.natpmp = true;
+  plan.natpmp = router_fake::NatPmp::Answers;
   Asking asking(3, plan);
   ASSERT_TRUE(asking.heard.Await("the router forwards")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("friends join with: snorvels --join 203.0.113.7:40123"), 1) << asking.heard.All();
@@ -238,6 +240,7 @@ struct Stall : Row {
   std::function<Plan()> plan;
   // When the host is cut short: once this holds of the router.
   std::function<bool(FakeRouter&, Heard&)> when;
+  const char* told;  // a line the host tells as it ends, if any
 };
 void PrintTo(const Stall& row, std::ostream* out) { *out << row.what; }
 
@@ -254,22 +257,36 @@ Plan Acting(const std::string& action, Manner manner) {
   return plan;
 }
 
-bool Described(FakeRouter& router, Heard&) { return router.descriptionRequests > 0; }
+bool DescriptionAsked(FakeRouter& router) { return router.descriptionRequests > 0; }
+bool Described(FakeRouter& router, Heard&) { return DescriptionAsked(router); }
+
+Plan Gatewaying(router_fake::NatPmp natpmp) {
+  Plan plan;
+  plan.ssdpAnswers = 0;
+  plan.natpmp = natpmp;
+  return plan;
+}
+
+bool Forwarded(FakeRouter&, Heard& heard) { return heard.Count("the router forwards") > 0; }
 
 const Stall Stalls[] = {
-    {"description dribbled", 30, [] { return Describing(Manner::Dribble); }, Described},
-    {"description never comes", 31, [] { return Describing(Manner::Silent); }, Described},
-    {"description without end", 32, [] { return Describing(Manner::Endless); }, Described},
-    {"3000 SSDP answers whose descriptions never come", 33, [] { return Describing(Manner::Silent, 3000); },
-     Described},
-    {"status dribbled", 34, [] { return Acting("GetStatusInfo", Manner::Dribble); },
-     [](FakeRouter& router, Heard&) { return router.Actions("GetStatusInfo") > 0; }},
-    {"forwarding dribbled", 35, [] { return Acting("AddPortMapping", Manner::Dribble); },
-     [](FakeRouter& router, Heard&) { return router.Actions("AddPortMapping") > 0; }},
-    {"taking back dribbled", 36, [] { return Acting("DeletePortMapping", Manner::Dribble); },
-     [](FakeRouter&, Heard& heard) { return heard.Count("the router forwards") > 0; }},
-    {"taking back never answered", 37, [] { return Acting("DeletePortMapping", Manner::Silent); },
-     [](FakeRouter&, Heard& heard) { return heard.Count("the router forwards") > 0; }},
+    {{"description dribbled", 30}, [] { return Describing(Manner::Dribble); }, Described, nullptr},
+    {{"description never comes", 31}, [] { return Describing(Manner::Silent); }, Described, nullptr},
+    {{"description without end", 32}, [] { return Describing(Manner::Endless); }, Described, nullptr},
+    {{"3000 SSDP answers whose descriptions never come", 33}, [] { return Describing(Manner::Silent, 3000); },
+     Described, nullptr},
+    {{"status dribbled", 34}, [] { return Acting("GetStatusInfo", Manner::Dribble); },
+     [](FakeRouter& router, Heard&) { return router.Actions("GetStatusInfo") > 0; }, nullptr},
+    {{"forwarding dribbled", 35}, [] { return Acting("AddPortMapping", Manner::Dribble); },
+     [](FakeRouter& router, Heard&) { return router.Actions("AddPortMapping") > 0; }, nullptr},
+    {{"taking back dribbled", 36}, [] { return Acting("DeletePortMapping", Manner::Dribble); }, Forwarded,
+     "the router did not stop forwarding UDP port 40123: the router did not answer in time"},
+    {{"taking back never answered", 37}, [] { return Acting("DeletePortMapping", Manner::Silent); }, Forwarded,
+     "the router did not stop forwarding UDP port 40123: the router did not answer in time"},
+    {{"NAT-PMP never answers", 38}, [] { return Gatewaying(router_fake::NatPmp::Silent); },
+     [](FakeRouter& router, Heard&) { return router.natpmpQuestions > 0; }, nullptr},
+    {{"NAT-PMP taking back never answered", 39}, [] { return Gatewaying(router_fake::NatPmp::KeepsForwarding); },
+     Forwarded, "the router did not stop forwarding UDP port 40123: no answer"},
 };
 
 class RouterStalls : public testing::TestWithParam<Stall> {};
@@ -279,16 +296,91 @@ TEST_P(RouterStalls, TheHostEndsInTime) {
   Asking asking(stall.n, stall.plan());
   ASSERT_TRUE(Eventually([&] { return stall.when(asking.Router(), asking.heard); })) << asking.heard.All();
   EXPECT_LT(asking.End(), InTime) << asking.heard.All();
+  // Told by the thread itself before the host stopped waiting for it: the taking back has
+  // a bound of its own, inside the host's.
+  if (stall.told != nullptr) {
+    EXPECT_EQ(asking.heard.Count(stall.told), 1) << asking.heard.All();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, RouterStalls, testing::ValuesIn(Stalls),
                          CaseName<Stall>);
 
+// Each wait of the router's thread ends at once when the host ends, not at its own deadline
+// (a minute here), and says so: the reason tells the two apart.
+struct Wait : Row {
+  Plan plan;
+  std::function<bool(FakeRouter&)> asked;  // once this holds, the host ends
+  std::function<std::string(FakeRouter&, const Waiting&)> wait;  // the reason it ended with
+};
+void PrintTo(const Wait& row, std::ostream* out) { *out << row.what; }
+
+std::string Fetched(FakeRouter& router, const Waiting& waiting) {
+  const auto url = ParseRouterUrl(router.DescriptionUrl());
+  HttpReply reply;
+  std::uint32_t local = 0;
+  std::string why;
+  HttpExchange(*url, HttpGet(*url), waiting, reply, local, why);
+  return why;
+}
+
+std::string AskedGateway(int n, FakeRouter& router, const Waiting& waiting) {
+  NatPmpReply reply;
+  std::string why;
+  AskNatPmp(Endpoint{0x7F2C0001u | static_cast<std::uint32_t>(n) << 8, router.NatPmpPort()}, NatPmpAddressQuestion(),
+            waiting, reply, why);
+  return why;
+}
+
+const Wait Waits[] = {
+    {{"an answer that never comes", 80}, Describing(Manner::Silent), DescriptionAsked, Fetched},
+    {{"an answer dribbled", 81}, Describing(Manner::Dribble), DescriptionAsked, Fetched},
+    {{"a gateway that never answers", 82}, Gatewaying(router_fake::NatPmp::Silent),
+     [](FakeRouter& router) { return router.natpmpQuestions > 0; },
+     [](FakeRouter& router, const Waiting& waiting) { return AskedGateway(82, router, waiting); }},
+};
+
+class RouterWaits : public testing::TestWithParam<Wait> {};
+
+TEST_P(RouterWaits, EndWhenTheHostEnds) {
+  const Wait& row = GetParam();
+  Plan plan = row.plan;
+  plan.address = RouterAddress(row.n);
+  FakeRouter router(plan);
+  StopSignal stop;
+  std::thread ending([&] {
+    Eventually([&] { return row.asked(router); });
+    stop.Raise();
+  });
+  const std::string why = row.wait(router, Waiting{RouterClock::now() + std::chrono::minutes(1), &stop});
+  ending.join();
+  EXPECT_EQ(why, "the host is ending");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, RouterWaits, testing::ValuesIn(Waits), CaseName<Wait>);
+
+TEST(RouterWaits, TheSearchEndsWhenTheHostEnds) {
+  Plan plan = Gatewaying(router_fake::NatPmp::Off);
+  plan.address = RouterAddress(83);
+  FakeRouter router(plan);
+  StopSignal stop;
+  std::thread ending([&] {
+    Eventually([&] { return router.searches > 0; });
+    stop.Raise();
+  });
+  const double start = Seconds();
+  const Discovery found = DiscoverGateways({0x7F2C5301u, router.SsdpPort()}, 60, [](std::uint32_t) { return true; },
+                                           Waiting{RouterClock::time_point::max(), &stop});
+  ending.join();
+  EXPECT_TRUE(found.descriptions.empty());
+  EXPECT_LT(Seconds() - start, Patience);  // of its minute
+}
+
 // Left alone, each stalled question gives up by itself: the whole exchange has one
 // deadline, however the bytes trickle in, and the host goes on to NAT-PMP.
 TEST(RouterPorts, ADribbledAnswerGivesUpAndNatPmpIsAsked) {
   Plan plan = Acting("AddPortMapping", Manner::Dribble);
-  plan.natpmp = true;
+  plan.natpmp = router_fake::NatPmp::Answers;
   Asking asking(40, plan);
   ASSERT_TRUE(asking.heard.Await("the router forwards")) << asking.heard.All();
   EXPECT_EQ(asking.Router().natpmpMappings, 1);
@@ -401,7 +493,7 @@ TEST_P(RouterLifetimes, CauseNoFloodOfQuestionsOrLines) {
   const Lifetime& lifetime = GetParam();
   Plan plan;
   plan.ssdpAnswers = 0;
-  plan.natpmp = true;
+  plan.natpmp = router_fake::NatPmp::Answers;
   plan.lifetime = lifetime.lifetime;
   Asking asking(lifetime.n, plan);
   ASSERT_TRUE(asking.heard.Await(lifetime.told)) << asking.heard.All();
@@ -417,8 +509,7 @@ INSTANTIATE_TEST_SUITE_P(Hostile, RouterLifetimes, testing::ValuesIn(Lifetimes),
 TEST(RouterPorts, GarbledNatPmpAnswersAreNoAnswers) {
   Plan plan;
   plan.ssdpAnswers = 0;
-  plan.natpmp = true;
-  plan.garbled = true;
+  plan.natpmp = router_fake::NatPmp::Garbled;
   Asking asking(63, plan);
   ASSERT_TRUE(asking.heard.Await("no router forwards")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("NAT-PMP: no answer"), 1) << asking.heard.All();
