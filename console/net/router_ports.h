@@ -32,8 +32,8 @@ constexpr std::uint32_t LeaseSeconds = 600;
 constexpr double LeastRenewSeconds = 60;
 // How long the ending may ask the router to take the forwarding back, and how long the
 // host waits for the asking thread at all.
-constexpr double TakeBackSeconds = 1.5;
-constexpr double EndingSeconds = 2;
+constexpr double TakeBackSeconds = 1;
+constexpr double EndingSeconds = 1.5;
 
 class RouterPort {
  public:

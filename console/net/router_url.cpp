@@ -84,8 +84,8 @@ std::optional<RouterUrl> ResolveRouterUrl(const RouterUrl& base, std::string_vie
   if (SameLetters(reference.substr(0, Scheme.size()), Scheme)) return ParseRouterUrl(reference);
   RouterUrl url = base;
   url.path = reference.starts_with('/') ? std::string(reference) : "/" + std::string(reference);
-  if (!PlainPath(url.path)) return std::nullopt;
-  return url;
+  // Joined, it must be an address that parses on its own, within the length of one.
+  return ParseRouterUrl(UrlText(url));
 }
 
 std::string UrlText(const RouterUrl& url) {
