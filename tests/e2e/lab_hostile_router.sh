@@ -81,7 +81,7 @@ for lifetime in 0 1; do
   alive "natpmp-$lifetime"
   [ "$(grep -c "^natpmp mapping" "$router_log")" -eq 1 ] ||
     fail "natpmp-$lifetime: the host asked $(grep -c "^natpmp mapping" "$router_log") times, not once"
-  [ "$(grep -c "the router forwards" "$work/natpmp-$lifetime.out")" -le 1 ] ||
+  [ "$(grep -c "the router forwards UDP port" "$work/natpmp-$lifetime.out")" -le 1 ] ||
     fail "natpmp-$lifetime: the host told the forwarding more than once: $(cat "$work/natpmp-$lifetime.out")"
   grep -q "^natpmp mapping 600$" "$router_log" || fail "natpmp-$lifetime: the host asks a lease of ten minutes"
   ends_in_time "natpmp-$lifetime"

@@ -140,7 +140,7 @@ Plan Refusing(const std::string& action, const std::string& reply) {
 
 TEST(RouterPorts, UpnpForwardsForTenMinutesAndTakesItBack) {
   Asking asking(1, Plan{});
-  ASSERT_TRUE(asking.heard.Await("the router forwards")) << asking.heard.All();
+  ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("the router forwards UDP port 40123; friends join with: snorvels --join "
                                "203.0.113.7:40123"),
             1)
@@ -155,7 +155,7 @@ TEST(RouterPorts, UpnpForwardsForTenMinutesAndTakesItBack) {
 
 TEST(RouterPorts, APortTakenOnTheRouterGivesTheOneItReserves) {
   Asking asking(2, Refusing("AddPortMapping", router_fake::Fault("718")));
-  ASSERT_TRUE(asking.heard.Await("the router forwards")) << asking.heard.All();
+  ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("the router forwards UDP port 7655; friends join with: snorvels --join "
                                "203.0.113.7:7655"),
             1)
@@ -169,7 +169,7 @@ TEST(RouterPorts, NatPmpForwardsForTenMinutesAndTakesItBack) {
   plan.ssdpAnswers = 0;
   plan.natpmp = router_fake::NatPmp::Answers;
   Asking asking(3, plan);
-  ASSERT_TRUE(asking.heard.Await("the router forwards")) << asking.heard.All();
+  ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("friends join with: snorvels --join 203.0.113.7:40123"), 1) << asking.heard.All();
   EXPECT_EQ(asking.Router().natpmpAskedLifetime, 600u);
   EXPECT_LT(asking.End(), InTime);
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Hostile, RouterBadNumbers, testing::ValuesIn(BadNumbers
 TEST(RouterPorts, AnOutsideAddressThatIsNoneLeavesThePlaceholder) {
   Asking asking(21, Refusing("GetExternalIPAddress", router_fake::Success("GetExternalIPAddress",
                                                                           {{"NewExternalIPAddress", "203.0.113.777"}})));
-  ASSERT_TRUE(asking.heard.Await("the router forwards")) << asking.heard.All();
+  ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("snorvels --join THE-ROUTERS-ADDRESS:40123"), 1) << asking.heard.All();
   EXPECT_LT(asking.End(), InTime);
 }
@@ -267,7 +267,7 @@ Plan Gatewaying(router_fake::NatPmp natpmp) {
   return plan;
 }
 
-bool Forwarded(FakeRouter&, Heard& heard) { return heard.Count("the router forwards") > 0; }
+bool Forwarded(FakeRouter&, Heard& heard) { return heard.Count("the router forwards UDP port") > 0; }
 
 const Stall Stalls[] = {
     {{"description dribbled", 30}, [] { return Describing(Manner::Dribble); }, Described, nullptr},
@@ -382,7 +382,7 @@ TEST(RouterPorts, ADribbledAnswerGivesUpAndNatPmpIsAsked) {
   Plan plan = Acting("AddPortMapping", Manner::Dribble);
   plan.natpmp = router_fake::NatPmp::Answers;
   Asking asking(40, plan);
-  ASSERT_TRUE(asking.heard.Await("the router forwards")) << asking.heard.All();
+  ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.Router().natpmpMappings, 1);
   EXPECT_LT(asking.End(), InTime);
 }
@@ -476,13 +476,14 @@ TEST(RouterPorts, AControlAddressOnNoNetworkOfThisMachineIsRefused) {
 struct Lifetime : Row {
   std::uint32_t lifetime;
   const char* told;
+  int forwardings;  // lines that tell one
 };
 void PrintTo(const Lifetime& row, std::ostream* out) { *out << row.what; }
 
 const Lifetime Lifetimes[] = {
-    {"lifetime 0", 60, 0, "NAT-PMP: the gateway granted no forwarding"},
-    {"lifetime 1", 61, 1, "the router forwards UDP port 40123"},
-    {"lifetime 2", 62, 2, "the router forwards UDP port 40123"},
+    {"lifetime 0", 60, 0, "NAT-PMP: the gateway granted no forwarding", 0},
+    {"lifetime 1", 61, 1, "the router forwards UDP port 40123", 1},
+    {"lifetime 2", 62, 2, "the router forwards UDP port 40123", 1},
 };
 
 class RouterLifetimes : public testing::TestWithParam<Lifetime> {};
@@ -499,7 +500,7 @@ TEST_P(RouterLifetimes, CauseNoFloodOfQuestionsOrLines) {
   ASSERT_TRUE(asking.heard.Await(lifetime.told)) << asking.heard.All();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_EQ(asking.Router().natpmpMappings, 1);
-  EXPECT_LE(asking.heard.Count("the router forwards"), 1) << asking.heard.All();
+  EXPECT_EQ(asking.heard.Count("the router forwards UDP port"), lifetime.forwardings) << asking.heard.All();
   EXPECT_LT(asking.End(), InTime);
 }
 
