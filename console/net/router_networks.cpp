@@ -32,6 +32,22 @@ bool OnOwnNetwork(const std::string& address) {
   return dotted && OnOwnNetwork(*dotted);
 }
 
+bool PublicAddress(std::uint32_t address) {
+  struct Range {
+    std::uint32_t start;
+    int bits;
+  };
+  static constexpr Range Special[] = {
+      {0x00000000, 8},  {0x0A000000, 8},  {0x64400000, 10}, {0x7F000000, 8},  {0xA9FE0000, 16}, {0xAC100000, 12},
+      {0xC0000000, 24}, {0xC0000200, 24}, {0xC01FC400, 24}, {0xC034C100, 24}, {0xC0586300, 24}, {0xC0A80000, 16},
+      {0xC0AF3000, 24}, {0xC6120000, 15}, {0xC6336400, 24}, {0xCB007100, 24}, {0xE0000000, 4},  {0xF0000000, 4},
+  };
+  for (const Range& range : Special) {
+    if ((address >> (32 - range.bits)) == (range.start >> (32 - range.bits))) return false;
+  }
+  return true;
+}
+
 std::optional<std::uint32_t> DefaultGatewayOf(const std::string& routes) {
   // Each line after the heading: Iface Destination Gateway Flags RefCnt Use Metric Mask ...,
   // the addresses in hexadecimal as the kernel holds them (network order, read as a number

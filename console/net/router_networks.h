@@ -14,6 +14,11 @@ namespace console::net {
 bool OnOwnNetwork(std::uint32_t address);
 bool OnOwnNetwork(const std::string& address);
 
+// False for an address no one on the internet reaches: private, shared (a carrier's NAT),
+// loopback, link-local, documentation, multicast and the other special-purpose ranges. A
+// gateway whose outside address is one of these stands behind another router.
+bool PublicAddress(std::uint32_t address);
+
 // Which addresses count as near: OnOwnNetwork, or a test's own choice.
 using NearTest = std::function<bool(std::uint32_t address)>;
 

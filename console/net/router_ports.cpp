@@ -122,7 +122,8 @@ bool RouterPort::Inside::TryUpnp(std::string& why) {
   std::uint16_t external = port;
   if (!AddMapping(gateway, port, external, LeaseSeconds, Running(), why)) return false;
   externalPort = external;
-  externalAddress = ExternalAddress(gateway, Running()).value_or(UnknownAddress);
+  const auto outside = ExternalAddress(gateway, Running());
+  externalAddress = outside ? DottedText(*outside) : UnknownAddress;
   renewSeconds = LeaseSeconds / 2.0;
   return true;
 }
@@ -168,7 +169,7 @@ void RouterPort::Inside::Renew() {
     renewed = AddMapping(gateway, port, external, LeaseSeconds, Running(), why);
     if (renewed) {
       externalPort = external;
-      externalAddress = ExternalAddress(gateway, Running()).value_or(externalAddress);
+      if (const auto outside = ExternalAddress(gateway, Running())) externalAddress = DottedText(*outside);
       renewSeconds = LeaseSeconds / 2.0;
     }
   } else {

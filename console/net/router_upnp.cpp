@@ -176,6 +176,10 @@ bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& nea
       why = "the gateway is not connected";
       continue;
     }
+    if (const auto outside = ExternalAddress(*found, waiting); outside && !PublicAddress(*outside)) {
+      why = "the gateway's outside address " + DottedText(*outside) + " is not on the internet";
+      continue;
+    }
     gateway = *found;
     return true;
   }
@@ -217,14 +221,15 @@ bool AddMapping(const Gateway& gateway, std::uint16_t internal, std::uint16_t& e
   return true;
 }
 
-std::optional<std::string> ExternalAddress(const Gateway& gateway, const Waiting& waiting) {
+std::optional<std::uint32_t> ExternalAddress(const Gateway& gateway, const Waiting& waiting) {
   SoapAnswer answer;
   std::string why;
   if (!Call(gateway, "GetExternalIPAddress", {}, waiting, answer, why) || !answer.done) return std::nullopt;
   const auto text = SoapValue(answer.body, "NewExternalIPAddress");
   const auto address = text ? DottedAddress(*text) : std::nullopt;
+  // 0.0.0.0 is a gateway that has no outside address yet.
   if (!address || *address == 0) return std::nullopt;
-  return DottedText(*address);
+  return address;
 }
 
 bool DeleteMapping(const Gateway& gateway, std::uint16_t external, const Waiting& waiting, std::string& why) {

@@ -46,7 +46,8 @@ struct SoapAnswer {
 // success nor a fault with a well-formed error code.
 bool ReadSoapAnswer(const HttpReply& reply, SoapAnswer& answer, std::string& why);
 
-// The first of `descriptions` that names a connected WAN connection on a near address.
+// The first of `descriptions` that names a connected WAN connection on a near address,
+// whose outside address (when it tells one) is a public one.
 bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& near, const Waiting& waiting,
                  Gateway& gateway, std::string& why);
 
@@ -55,8 +56,8 @@ bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& nea
 // gives any other, which `external` becomes.
 bool AddMapping(const Gateway& gateway, std::uint16_t internal, std::uint16_t& external, std::uint32_t lease,
                 const Waiting& waiting, std::string& why);
-// The router's outside address, dotted.
-std::optional<std::string> ExternalAddress(const Gateway& gateway, const Waiting& waiting);
+// The router's outside address.
+std::optional<std::uint32_t> ExternalAddress(const Gateway& gateway, const Waiting& waiting);
 bool DeleteMapping(const Gateway& gateway, std::uint16_t external, const Waiting& waiting, std::string& why);
 
 }  // namespace console::net

@@ -65,7 +65,7 @@ def answer_of(action):
         return success(action, [("NewConnectionStatus", "Connected"), ("NewLastConnectionError", "ERROR_NONE"),
                                 ("NewUptime", "100")])
     if action == "GetExternalIPAddress":
-        return success(action, [("NewExternalIPAddress", "203.0.113.7")])
+        return success(action, [("NewExternalIPAddress", "11.22.33.44")])
     if manner == "bad-port" and action == "AddPortMapping":
         return fault("718")
     if manner == "bad-port" and action == "AddAnyPortMapping":
@@ -140,7 +140,7 @@ def serve_natpmp(gateway):
             continue
         if question[:2] == b"\x00\x00":
             log("natpmp address")
-            gateway.sendto(b"\x00\x80\x00\x00" + struct.pack(">I", 100) + socket.inet_aton("203.0.113.7"), sender)
+            gateway.sendto(b"\x00\x80\x00\x00" + struct.pack(">I", 100) + socket.inet_aton("11.22.33.44"), sender)
         elif len(question) == 12 and question[1] == 1:
             internal, external, asked = struct.unpack(">HHI", question[4:12])
             log("natpmp removal" if asked == 0 else f"natpmp mapping {asked}")

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double DribbleSeconds = 2;
 constexpr long long EndlessMost = 400LL * 1024 * 1024;
-constexpr std::uint8_t OutsideAddress[4] = {203, 0, 113, 7};
+constexpr std::uint8_t OutsideAddress[4] = {11, 22, 33, 44};
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -59,7 +59,7 @@ std::map<std::string, std::string> SuccessValues(const std::string& action) {
   if (action == "GetStatusInfo") {
     return {{"NewConnectionStatus", "Connected"}, {"NewLastConnectionError", "ERROR_NONE"}, {"NewUptime", "100"}};
   }
-  if (action == "GetExternalIPAddress") return {{"NewExternalIPAddress", "203.0.113.7"}};
+  if (action == "GetExternalIPAddress") return {{"NewExternalIPAddress", "11.22.33.44"}};
   if (action == "AddAnyPortMapping") return {{"NewReservedPort", "7655"}};
   return {};
 }

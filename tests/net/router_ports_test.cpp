@@ -142,7 +142,7 @@ TEST(RouterPorts, UpnpForwardsForTenMinutesAndTakesItBack) {
   Asking asking(1, Plan{});
   ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("the router forwards UDP port 40123; friends join with: snorvels --join "
-                               "203.0.113.7:40123"),
+                               "11.22.33.44:40123"),
             1)
       << asking.heard.All();
   const std::string asked = asking.Router().LastBody("AddPortMapping");
@@ -157,7 +157,7 @@ TEST(RouterPorts, APortTakenOnTheRouterGivesTheOneItReserves) {
   Asking asking(2, Refusing("AddPortMapping", router_fake::Fault("718")));
   ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("the router forwards UDP port 7655; friends join with: snorvels --join "
-                               "203.0.113.7:7655"),
+                               "11.22.33.44:7655"),
             1)
       << asking.heard.All();
   EXPECT_LT(asking.End(), InTime);
@@ -170,7 +170,7 @@ TEST(RouterPorts, NatPmpForwardsForTenMinutesAndTakesItBack) {
   plan.natpmp = router_fake::NatPmp::Answers;
   Asking asking(3, plan);
   ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
-  EXPECT_EQ(asking.heard.Count("friends join with: snorvels --join 203.0.113.7:40123"), 1) << asking.heard.All();
+  EXPECT_EQ(asking.heard.Count("friends join with: snorvels --join 11.22.33.44:40123"), 1) << asking.heard.All();
   EXPECT_EQ(asking.Router().natpmpAskedLifetime, 600u);
   EXPECT_LT(asking.End(), InTime);
   EXPECT_EQ(asking.Router().natpmpRemovals, 1);
@@ -228,10 +228,27 @@ INSTANTIATE_TEST_SUITE_P(Hostile, RouterBadNumbers, testing::ValuesIn(BadNumbers
 
 TEST(RouterPorts, AnOutsideAddressThatIsNoneLeavesThePlaceholder) {
   Asking asking(21, Refusing("GetExternalIPAddress", router_fake::Success("GetExternalIPAddress",
-                                                                          {{"NewExternalIPAddress", "203.0.113.777"}})));
+                                                                          {{"NewExternalIPAddress", "11.22.33.444"}})));
   ASSERT_TRUE(asking.heard.Await("the router forwards UDP port")) << asking.heard.All();
   EXPECT_EQ(asking.heard.Count("snorvels --join THE-ROUTERS-ADDRESS:40123"), 1) << asking.heard.All();
   EXPECT_LT(asking.End(), InTime);
+}
+
+// A gateway behind another router (a carrier's NAT, a second router at home) forwards a
+// port nobody outside reaches: it is not taken, and the host says why.
+TEST(RouterPorts, AGatewayWithAnOutsideAddressOffTheInternetIsNotTaken) {
+  int n = 22;
+  for (const char* outside : {"100.64.1.1", "192.168.0.2"}) {
+    Asking asking(n++, Refusing("GetExternalIPAddress", router_fake::Success("GetExternalIPAddress",
+                                                                             {{"NewExternalIPAddress", outside}})));
+    ASSERT_TRUE(asking.heard.Await("no router forwards")) << asking.heard.All();
+    EXPECT_EQ(asking.heard.Count("UPnP: the gateway's outside address " + std::string(outside) +
+                                 " is not on the internet"),
+              1)
+        << asking.heard.All();
+    EXPECT_EQ(asking.Router().Actions("AddPortMapping"), 0);
+    EXPECT_LT(asking.End(), InTime);
+  }
 }
 
 // --- slow, silent and endless routers: the host ends in time wherever it is cut short ---

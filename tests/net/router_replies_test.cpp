@@ -268,6 +268,18 @@ TEST(RouterReplies, TheDefaultGatewayIsTheDefaultRoutesLowestMetric) {
   EXPECT_EQ(DefaultGatewayOf(""), std::nullopt);
 }
 
+TEST(RouterReplies, OutsideAddressesOffTheInternetAreKnown) {
+  for (const char* address : {"0.1.2.3", "10.1.2.3", "100.64.0.1", "100.127.255.255", "127.0.0.1", "169.254.1.1",
+                              "172.16.0.1", "172.31.255.255", "192.0.2.1", "192.168.1.1", "198.18.0.1", "198.19.255.1",
+                              "198.51.100.7", "203.0.113.7", "224.0.0.1", "255.255.255.255"}) {
+    EXPECT_FALSE(PublicAddress(*DottedAddress(address))) << address;
+  }
+  for (const char* address : {"1.1.1.1", "11.22.33.44", "100.63.255.255", "100.128.0.1", "172.15.255.255",
+                              "172.32.0.1", "192.169.0.1", "198.20.0.1", "223.255.255.255"}) {
+    EXPECT_TRUE(PublicAddress(*DottedAddress(address))) << address;
+  }
+}
+
 TEST(RouterReplies, LoopbackIsThisMachinesOwnNetwork) {
   EXPECT_TRUE(OnOwnNetwork("127.44.0.1"));
   EXPECT_FALSE(OnOwnNetwork("127.1"));
