@@ -17,6 +17,7 @@
 #include "console/net/router_natpmp.h"
 #include "console/net/router_ports.h"
 #include "console/net/router_ssdp.h"
+#include "console/net/router_url.h"
 #include "net/router_fake.h"
 
 using namespace console::net;
@@ -39,7 +40,7 @@ double Seconds() {
 // Each case's own addresses: its router at 127.44.N.1, what it must never reach at 127.45.N.1.
 std::string RouterAddress(int n) { return "127.44." + std::to_string(n) + ".1"; }
 std::string FarAddress(int n) { return "127.45." + std::to_string(n) + ".1"; }
-std::uint32_t RouterNetwork(int n) { return 0x7F2C0000u | static_cast<std::uint32_t>(n) << 8; }
+std::uint32_t RouterIp(int n) { return *DottedAddress(RouterAddress(n)); }
 
 // The lines the host tells, as they come.
 class Heard {
@@ -104,11 +105,11 @@ class Asking {
  public:
   Asking(int n, Plan plan, bool nearOnly = false) : router_(Planned(n, std::move(plan))) {
     RouterSettings settings;
-    settings.ssdp = {0x7F2C0001u | static_cast<std::uint32_t>(n) << 8, router_.SsdpPort()};
+    settings.ssdp = {RouterIp(n), router_.SsdpPort()};
     settings.discoverySeconds = 0.5;
     settings.natpmpGateway = Endpoint{settings.ssdp.address, router_.NatPmpPort()};
     if (nearOnly) {
-      settings.near = [network = RouterNetwork(n)](std::uint32_t address) { return (address & ~0xFFu) == network; };
+      settings.near = [network = RouterIp(n) & ~0xFFu](std::uint32_t address) { return (address & ~0xFFu) == network; };
     }
     port_.emplace(HostPort, [this](const std::string& line) { heard.Say(line); }, std::move(settings));
   }
@@ -344,7 +345,7 @@ std::string Fetched(FakeRouter& router, const Waiting& waiting) {
 std::string AskedGateway(int n, FakeRouter& router, const Waiting& waiting) {
   NatPmpReply reply;
   std::string why;
-  AskNatPmp(Endpoint{0x7F2C0001u | static_cast<std::uint32_t>(n) << 8, router.NatPmpPort()}, NatPmpAddressQuestion(),
+  AskNatPmp(Endpoint{RouterIp(n), router.NatPmpPort()}, NatPmpAddressQuestion(),
             waiting, reply, why);
   return why;
 }
@@ -386,7 +387,7 @@ TEST(RouterWaits, TheSearchEndsWhenTheHostEnds) {
     stop.Raise();
   });
   const double start = Seconds();
-  const Discovery found = DiscoverGateways({0x7F2C5301u, router.SsdpPort()}, 60, [](std::uint32_t) { return true; },
+  const Discovery found = DiscoverGateways({RouterIp(83), router.SsdpPort()}, 60, [](std::uint32_t) { return true; },
                                            Waiting{RouterClock::time_point::max(), &stop});
   ending.join();
   EXPECT_TRUE(found.descriptions.empty());
@@ -548,7 +549,7 @@ TEST(RouterPorts, TheHostEndsInTimeWhileALineCannotBeTold) {
   std::condition_variable released;
   bool telling = false, release = false;
   RouterSettings settings;
-  settings.ssdp = {0x7F2C4601u, router.SsdpPort()};
+  settings.ssdp = {RouterIp(70), router.SsdpPort()};
   settings.discoverySeconds = 0.5;
   settings.natpmpGateway = Endpoint{settings.ssdp.address, router.NatPmpPort()};
   auto port = std::make_optional<RouterPort>(
