@@ -16,8 +16,7 @@ PLAY_PACKAGES := \
   libenet-dev \
   libsodium-dev \
   libzstd-dev \
-  libminiupnpc-dev \
-  libnatpmp-dev
+  libminiupnpc-dev
 # What the Debian package needs besides.
 PACKAGE_PACKAGES := \
   dpkg-dev \

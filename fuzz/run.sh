@@ -11,14 +11,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(picture_files key_script number_answer read_number script_run command_line net_message)
+[ ${#targets[@]} -gt 0 ] || targets=(picture_files key_script number_answer read_number script_run command_line net_message router_replies)
 build=$root/build-fuzz
 
 # The longest input worth trying: a whole picture file (a 16-bit data length behind the
 # 7-byte header, after the two bytes that pick the file), a script of a few screens (the one
 # run against the program a little longer), an answer a little past the typing limit, a few
 # answers' worth of keys, a command line of long arguments,
-# a network message with a frame of a few tiles.
+# a network message with a frame of a few tiles, a router's answer a little past the 64 KB
+# the host reads of one.
 max_len() {
   case $1 in
     picture_files) echo 65544 ;;
@@ -28,6 +29,7 @@ max_len() {
     script_run) echo 8192 ;;
     command_line) echo 1024 ;;
     net_message) echo 8192 ;;
+    router_replies) echo 66000 ;;
   esac
 }
 

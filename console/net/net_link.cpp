@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <new>
 
@@ -30,11 +31,37 @@ void EndOutOfMemory() {
   std::_Exit(1);
 }
 
+namespace {
+
+[[noreturn]] void EndNetworkFailure(const char* what) {
+  std::fprintf(stderr, "snorvels: the network failed: %s\n", what);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
 void RunNetworkThread(const std::function<void()>& body) {
   try {
     body();
   } catch (const std::bad_alloc&) {
     EndOutOfMemory();
+  } catch (const std::exception& failure) {
+    EndNetworkFailure(failure.what());
+  } catch (...) {
+    EndNetworkFailure("an exception of no known kind");
+  }
+}
+
+void RunSideThread(const std::string& what, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "snorvels: %s failed: %s\n", what.c_str(), failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "snorvels: %s failed: an exception of no known kind\n", what.c_str());
   }
 }
 

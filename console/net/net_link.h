@@ -32,8 +32,14 @@ bool StartEnet();
 
 // Runs the body of a network thread. Out of memory there (or in ENet) ends the program as
 // it does on the game's thread: "snorvels: out of memory" and status 1. It ends at once, as
-// the game's thread cannot be stopped where it stands.
+// the game's thread cannot be stopped where it stands. Any other exception ends it the same
+// way, with "snorvels: the network failed: " and what failed: the game cannot go on
+// without its link.
 void RunNetworkThread(const std::function<void()>& body);
+// The same for a thread the game can do without (asking the router, named by `what`): any
+// exception but running out of memory ends only the thread, with "snorvels: WHAT failed: "
+// and what failed on standard error.
+void RunSideThread(const std::string& what, const std::function<void()>& body);
 [[noreturn]] void EndOutOfMemory();
 
 // The thread sleeps on its ENet socket and on this pipe; another thread writes a byte to

@@ -1,0 +1,45 @@
+// How the router's thread waits on the network: every wait has a moment at which it gives
+// up, and the host's ending cuts it short, so no router, however slow, holds the host.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+namespace console::net {
+
+using RouterClock = std::chrono::steady_clock;
+
+// The host's ending, as something a wait on a socket also sleeps on.
+class StopSignal {
+ public:
+  StopSignal();
+  ~StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+  void Raise();
+  bool Raised() const { return raised_.load(); }
+  // Readable once raised.
+  int Descriptor() const { return ends_[0]; }
+
+ private:
+  int ends_[2] = {-1, -1};
+  std::atomic<bool> raised_{false};
+};
+
+// What bounds a wait: the moment it gives up, and a stop that ends it sooner (none for the
+// questions the host still asks while it ends, which have a moment of their own).
+struct Waiting {
+  RouterClock::time_point until;
+  const StopSignal* stop = nullptr;
+};
+
+// `seconds` from now, but no later than `outer` gives up and stopped by the same stop.
+Waiting Within(double seconds, const Waiting& outer);
+
+enum class Awaited { Ready, Late, Stopped };
+// Sleeps until `socket` is ready for `events` (poll's), the waiting is over or stopped.
+Awaited AwaitSocket(int socket, short events, const Waiting& waiting);
+// Sleeps until the waiting is over or stopped; true when stopped.
+bool AwaitStop(const Waiting& waiting);
+
+}  // namespace console::net
