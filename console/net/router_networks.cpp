@@ -83,4 +83,9 @@ std::optional<std::uint32_t> DefaultGateway() {
   return DefaultGatewayOf(routes);
 }
 
+std::string BehindAnotherNat(std::uint32_t outside) {
+  return "your router's own outside address " + DottedText(outside) +
+         " is private: another router or your provider stands in front of it; friends cannot reach you directly";
+}
+
 }  // namespace console::net

@@ -18,6 +18,9 @@ bool OnOwnNetwork(const std::string& address);
 // loopback, link-local, documentation, multicast and the other special-purpose ranges. A
 // gateway whose outside address is one of these stands behind another router.
 bool PublicAddress(std::uint32_t address);
+// What to tell of a router whose own outside address is not on the internet: friends cannot
+// reach this machine through it alone.
+std::string BehindAnotherNat(std::uint32_t outside);
 
 // Which addresses count as near: OnOwnNetwork, or a test's own choice.
 using NearTest = std::function<bool(std::uint32_t address)>;

@@ -153,6 +153,10 @@ bool RouterPort::Inside::MapNatPmp(std::uint16_t wanted, std::string& why) {
     why = "the gateway granted no forwarding";
     return false;
   }
+  if (address.address != 0 && !PublicAddress(address.address)) {
+    why = BehindAnotherNat(address.address);
+    return false;
+  }
   externalAddress = address.address != 0 ? DottedText(address.address) : UnknownAddress;
   externalPort = mapping.externalPort;
   // Renewed at half its time, as NAT-PMP has it, but never sooner than LeastRenewSeconds:

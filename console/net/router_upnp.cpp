@@ -172,12 +172,14 @@ bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& nea
     SoapAnswer status;
     // The forwardings go to the address this machine has towards the gateway.
     if (!Call(*found, "GetStatusInfo", {}, waiting, status, why, found->local)) continue;
-    if (!status.done || SoapValue(status.body, "NewConnectionStatus") != "Connected") {
-      why = "the gateway is not connected";
+    // A router behind another says it is not connected, though it is; its outside address
+    // tells the truth of it.
+    if (const auto outside = ExternalAddress(*found, waiting); outside && !PublicAddress(*outside)) {
+      why = BehindAnotherNat(*outside);
       continue;
     }
-    if (const auto outside = ExternalAddress(*found, waiting); outside && !PublicAddress(*outside)) {
-      why = "the gateway's outside address " + DottedText(*outside) + " is not on the internet";
+    if (!status.done || SoapValue(status.body, "NewConnectionStatus") != "Connected") {
+      why = "the gateway says it has no connection to the internet";
       continue;
     }
     gateway = *found;

@@ -243,8 +243,9 @@ TEST(RouterPorts, AGatewayWithAnOutsideAddressOffTheInternetIsNotTaken) {
     Asking asking(n++, Refusing("GetExternalIPAddress", router_fake::Success("GetExternalIPAddress",
                                                                              {{"NewExternalIPAddress", outside}})));
     ASSERT_TRUE(asking.heard.Await("no router forwards")) << asking.heard.All();
-    EXPECT_EQ(asking.heard.Count("UPnP: the gateway's outside address " + std::string(outside) +
-                                 " is not on the internet"),
+    EXPECT_EQ(asking.heard.Count("UPnP: your router's own outside address " + std::string(outside) +
+                                 " is private: another router or your provider stands in front of it; friends "
+                                 "cannot reach you directly"),
               1)
         << asking.heard.All();
     EXPECT_EQ(asking.Router().Actions("AddPortMapping"), 0);
