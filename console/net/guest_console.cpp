@@ -36,7 +36,8 @@ void Tell(const net::GuestNews& news) {
 // The host's last picture with a box over its middle saying that we wait for the host, so a
 // still screen is not taken for a game that hangs.
 net::Screen WithWaitingBox(const net::Screen& screen) {
-  constexpr std::string_view Text = "Waiting for the host ...";
+  // In the game's own language, as every text of its screens.
+  constexpr std::string_view Text = "Wachten op de host ...";
   constexpr int Glyph = 8, Rows = 16, Margin = 16;
   constexpr int Width = static_cast<int>(Text.size()) * Glyph + 2 * Margin, Height = Rows + 2 * Margin;
   constexpr int Left = (net::MirrorWidth - Width) / 2, Top = (net::MirrorHeight - Height) / 2;

@@ -86,8 +86,10 @@ class SdlBackend : public Backend {
   void AtProgramEnd() override;
   void ShowFatalStop(std::string_view text) override;
   void ShowEndNotice(std::string_view text, bool fault) override;
+  // ASCII only: SDL sets the title a window manager shows (_NET_WM_NAME) through the C
+  // library's locale, which is "C" here, and a title it cannot convert there is not set.
   void ShowInTitle(const std::string& note) override {
-    SDL_SetWindowTitle(window_, (std::string(WindowTitle) + " \u2014 " + note).c_str());
+    SDL_SetWindowTitle(window_, (std::string(WindowTitle) + " - " + note).c_str());
   }
   void ShowIcon(const Icon& icon) override;
 

@@ -8,6 +8,8 @@
 #   python3 net_windows.py close TITLE             asks it to close (WM_DELETE_WINDOW)
 #   python3 net_windows.py box TITLE               succeeds once a dialog stands over it
 #   python3 net_windows.py close-box TITLE         asks that dialog to close
+#   python3 net_windows.py shown-title TITLE       succeeds when the title window managers show
+#                                                  (_NET_WM_NAME) is the window's whole title
 import ctypes, sys
 
 from x_display import close, dialog_over, display, find, keycode, press, x
@@ -34,3 +36,15 @@ elif command == "move":
     x.XFlush(display)
 elif command in ("close", "close-box"):
     close(window)
+elif command == "shown-title":
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_char_p)]
+    kind, format, items, left, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_char_p()
+    x.XGetWindowProperty(display, window, x.XInternAtom(display, b"_NET_WM_NAME", 0), 0, 1024, 0,
+                         x.XInternAtom(display, b"UTF8_STRING", 0), ctypes.byref(kind), ctypes.byref(format),
+                         ctypes.byref(items), ctypes.byref(left), ctypes.byref(data))
+    name = ctypes.c_char_p()
+    x.XFetchName(display, window, ctypes.byref(name))
+    sys.exit(0 if data.value and data.value == name.value else 1)

@@ -5,8 +5,8 @@
 source "$(dirname "$0")/network.bash"
 
 use_windows "network windows"
-host_title="SNORVELS 3 : The Long Chase — join code $code"
-guest_title="SNORVELS 3 : The Long Chase — playing player 2"
+host_title="SNORVELS 3 : The Long Chase - join code $code"
+guest_title="SNORVELS 3 : The Long Chase - playing player 2"
 
 await_window() {
   for _ in $(seq 1 $((patience * 20))); do $windows there "$1" && return; sleep 0.05; done
@@ -36,6 +36,7 @@ started+=("$host_pid")
 await_line "$work/host.out" "^listening on port"
 port=$(sed -n 's/^listening on port //p' "$work/host.out")
 await_window "$host_title"
+$windows shown-title "$host_title" || fail "the title window managers show (_NET_WM_NAME) lacks the join code"
 $windows move "$host_title" 0 0
 "$snorvels" --mute --scale 1 --join "127.0.0.1:$port" --code "$code" 2> "$work/guest.err" &
 guest_pid=$!

@@ -148,7 +148,7 @@ TEST_F(SdlWindow, OpensNoSmallerThanThePictureWithItsNoteInTheTitle) {
   EXPECT_EQ(h, 480);
   EXPECT_STREQ(SDL_GetWindowTitle(window), "SNORVELS 3 : The Long Chase");
   backend_->ShowInTitle("join code: K7MQ-2X9R-TB4W");
-  EXPECT_STREQ(SDL_GetWindowTitle(window), "SNORVELS 3 : The Long Chase \u2014 join code: K7MQ-2X9R-TB4W");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "SNORVELS 3 : The Long Chase - join code: K7MQ-2X9R-TB4W");
 }
 
 // One pixel of the picture is scale x scale pixels of the window, in the palette's colours,
