@@ -93,21 +93,6 @@ HttpRead ReadChunks(std::string_view bytes, std::size_t at, bool ended, std::str
   }
 }
 
-// Closes the socket however the exchange ends.
-class Connection {
- public:
-  Connection() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
-  ~Connection() {
-    if (socket_ >= 0) close(socket_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  int Socket() const { return socket_; }
-
- private:
-  int socket_;
-};
-
 bool Awaits(int socket, short events, const Waiting& waiting, std::string& why) {
   switch (AwaitSocket(socket, events, waiting)) {
     case Awaited::Ready:
@@ -235,8 +220,8 @@ std::string HttpPost(const RouterUrl& url, std::string_view soapAction, std::str
 
 bool HttpExchange(const RouterUrl& url, const std::string& request, const Waiting& waiting, HttpReply& reply,
                   std::uint32_t& local, std::string& why) {
-  const Connection connection;
-  const int socket = connection.Socket();
+  const RouterSocket connection(SOCK_STREAM);
+  const int socket = connection.Descriptor();
   if (socket < 0) {
     why = "no socket for the router";
     return false;

@@ -50,20 +50,6 @@ std::string Refusal(std::uint16_t result) {
   }
 }
 
-class Socket {
- public:
-  Socket() : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
-  ~Socket() {
-    if (socket_ >= 0) close(socket_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int Descriptor() const { return socket_; }
-
- private:
-  int socket_;
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> NatPmpAddressQuestion() { return {Version, AddressOpcode}; }
@@ -99,7 +85,7 @@ std::optional<NatPmpReply> ReadNatPmpReply(const std::uint8_t* bytes, std::size_
 
 bool AskNatPmp(const Endpoint& gateway, const std::vector<std::uint8_t>& question, const Waiting& waiting,
                NatPmpReply& reply, std::string& why) {
-  const Socket socket;
+  const RouterSocket socket(SOCK_DGRAM);
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(gateway.port);

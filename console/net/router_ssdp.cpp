@@ -38,20 +38,6 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-class Socket {
- public:
-  Socket() : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
-  ~Socket() {
-    if (socket_ >= 0) close(socket_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int Descriptor() const { return socket_; }
-
- private:
-  int socket_;
-};
-
 }  // namespace
 
 std::optional<RouterUrl> ReadSsdpAnswer(std::string_view datagram) {
@@ -76,7 +62,7 @@ std::optional<RouterUrl> ReadSsdpAnswer(std::string_view datagram) {
 
 Discovery DiscoverGateways(const Endpoint& where, double seconds, const NearTest& near, const Waiting& waiting) {
   Discovery found;
-  const Socket socket;
+  const RouterSocket socket(SOCK_DGRAM);
   if (socket.Descriptor() < 0) return found;
   // Across one router at most, as a home's gateways are near.
   const int hops = 2;

@@ -1,7 +1,9 @@
 #include "console/net/router_wait.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,5 +61,11 @@ Awaited AwaitSocket(int socket, short events, const Waiting& waiting) {
 }
 
 bool AwaitStop(const Waiting& waiting) { return AwaitSocket(-1, 0, waiting) == Awaited::Stopped; }
+
+RouterSocket::RouterSocket(int type) : socket_(::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
+
+RouterSocket::~RouterSocket() {
+  if (socket_ >= 0) close(socket_);
+}
 
 }  // namespace console::net

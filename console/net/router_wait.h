@@ -36,6 +36,20 @@ struct Waiting {
 // `seconds` from now, but no later than `outer` gives up and stopped by the same stop.
 Waiting Within(double seconds, const Waiting& outer);
 
+// A non-blocking socket of the router's thread (`type`: SOCK_DGRAM or SOCK_STREAM), closed
+// however its use ends; below 0 when none could be had.
+class RouterSocket {
+ public:
+  explicit RouterSocket(int type);
+  ~RouterSocket();
+  RouterSocket(const RouterSocket&) = delete;
+  RouterSocket& operator=(const RouterSocket&) = delete;
+  int Descriptor() const { return socket_; }
+
+ private:
+  int socket_;
+};
+
 enum class Awaited { Ready, Late, Stopped };
 // Sleeps until `socket` is ready for `events` (poll's), the waiting is over or stopped.
 Awaited AwaitSocket(int socket, short events, const Waiting& waiting);
