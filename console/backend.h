@@ -59,6 +59,9 @@ class Backend {
   virtual void ShowEndNotice(std::string_view /*text*/, bool /*fault*/) {}
   // Adds a note to the window's title (network play's join code, whom a guest plays with).
   virtual void ShowInTitle(const std::string& /*note*/) {}
+  // A line of news over the picture (DrawNoticeBox), apart from the framebuffer; empty
+  // takes it away. A window shows it; elsewhere there is nowhere to.
+  virtual void ShowNotice(std::string_view /*text*/) {}
   // The program's icon, for a backend with a window.
   virtual void ShowIcon(const Icon& /*icon*/) {}
 };

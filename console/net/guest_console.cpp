@@ -11,7 +11,7 @@
 #include "console/files/file_access.h"
 #include "console/files/png_file.h"
 #include "console/files/printable.h"
-#include "console/font8x16.h"
+#include "console/notice_box.h"
 #include "console/headless/stop_signals.h"
 #include "console/net/code_prompt.h"
 #include "console/net/guest_tones.h"
@@ -36,29 +36,9 @@ void Tell(const net::GuestNews& news) {
 // The host's last picture with a box over its middle saying that we wait for the host, so a
 // still screen is not taken for a game that hangs.
 net::Screen WithWaitingBox(const net::Screen& screen) {
-  // In the game's own language, as every text of its screens.
-  constexpr std::string_view Text = "Wachten op de host ...";
-  constexpr int Glyph = 8, Rows = 16, Margin = 16;
-  constexpr int Width = static_cast<int>(Text.size()) * Glyph + 2 * Margin, Height = Rows + 2 * Margin;
-  constexpr int Left = (net::MirrorWidth - Width) / 2, Top = (net::MirrorHeight - Height) / 2;
-  constexpr std::uint8_t Black = 0, White = 15, Yellow = 14;
   net::Screen shown = screen;
-  for (int y = Top; y < Top + Height; ++y) {
-    for (int x = Left; x < Left + Width; ++x) {
-      const bool edge = y < Top + 2 || y >= Top + Height - 2 || x < Left + 2 || x >= Left + Width - 2;
-      shown[static_cast<std::size_t>(y) * net::MirrorWidth + x] = edge ? White : Black;
-    }
-  }
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const auto& glyph = Font8x16[static_cast<unsigned char>(Text[i])];
-    for (int row = 0; row < Rows; ++row) {
-      for (int bit = 0; bit < Glyph; ++bit) {
-        if ((glyph[row] & (0x80 >> bit)) == 0) continue;
-        const int x = Left + Margin + static_cast<int>(i) * Glyph + bit, y = Top + Margin + row;
-        shown[static_cast<std::size_t>(y) * net::MirrorWidth + x] = Yellow;
-      }
-    }
-  }
+  // In the game's own language, as every text of its screens.
+  DrawNoticeBox(shown.data(), "Wachten op de host ...");
   return shown;
 }
 

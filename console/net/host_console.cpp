@@ -12,6 +12,8 @@ namespace console {
 // A waiting host looks this often whether it has been asked to stop; a guest that vanished
 // is reported by the network within seconds.
 constexpr double ServedLineWaitSeconds = 1;
+// How long the host's player is told that a place nobody came back to is free again.
+constexpr double PlaceFreedSeconds = 10;
 
 HostConsole::HostConsole(net::NetHost& net, bool serves) : net_(net), serves_(serves) { detail::remote = this; }
 
@@ -26,6 +28,14 @@ void HostConsole::Mirror() {
 void HostConsole::AtWaitingPoint() {
   Mirror();
   TakeGuestEvents();
+  if (noticeUntil_ >= 0 && CurrentBackend().Now() >= noticeUntil_) Notice("");
+}
+
+void HostConsole::Notice(std::string_view text, double seconds) {
+  if (text.empty() && !noticeShown_) return;
+  noticeUntil_ = seconds > 0 ? CurrentBackend().Now() + seconds : -1;
+  noticeShown_ = !text.empty();
+  CurrentBackend().ShowNotice(text);
 }
 
 void HostConsole::ToneQueued(double start, double frequency, double ticks, bool newSound) {
@@ -60,8 +70,19 @@ ScriptLine HostConsole::HostLine(const net::Line& line) const {
 void HostConsole::TakeGuestEvents() {
   for (net::GuestEvent& event : net_.TakeGuestEvents()) {
     switch (event.kind) {
+      case net::GuestEvent::Kind::Lost:
+        lost_ = true;
+        Notice(GuestLostText);
+        break;
+      case net::GuestEvent::Kind::Back:
+        lost_ = false;
+        Notice("");
+        break;
       case net::GuestEvent::Kind::Arrived:
       case net::GuestEvent::Kind::Left:
+        if (lost_ && event.kind == net::GuestEvent::Kind::Left) Notice(PlaceFreedText, PlaceFreedSeconds);
+        if (event.kind == net::GuestEvent::Kind::Arrived) Notice("");
+        lost_ = false;
         guestPlays_ = event.kind == net::GuestEvent::Kind::Arrived;
         // Whatever player 2's pad held (the host's own, or the guest's) is let go.
         PadGone(GuestPlayer);

@@ -599,6 +599,7 @@ void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
     if (visit.on) {
       visit.heldUntil = 0;
       Say("the guest joined again from " + state.address + "; it plays player 2 on");
+      Tell({GuestEvent::Kind::Back, {}, {}});
       return;
     }
     visit = Visit{true, state.visit, 0, 0, 0, {}};
@@ -643,6 +644,7 @@ void NetHost::Inside::Gone(ENetPeer* peer) {
   }
   // Gone without a goodbye: the connection was lost, and the guest joins again by itself.
   visit.heldUntil = RealSeconds() + PlaceSeconds;
+  Tell({GuestEvent::Kind::Lost, {}, {}});
   Say("lost the connection to the guest at " + found->second.address + "; player 2's place is kept for it for " +
       std::to_string(static_cast<int>(PlaceSeconds)) + " s");
 }

@@ -39,8 +39,10 @@ constexpr int UnprovedInAll = 64;
 constexpr int TriesPerAddress = 12;
 constexpr double TrySeconds = 10;
 
+// Lost: the guest's connection went without a goodbye and its place is held; Back: it came
+// back to it. A held place that nobody came back to ends with Left.
 struct GuestEvent {
-  enum class Kind { Arrived, Left, Keys, Line };
+  enum class Kind { Arrived, Left, Keys, Line, Lost, Back };
   Kind kind = Kind::Keys;
   std::vector<std::string> keys;  // Keys
   Line line;                      // Line

@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "console/clock_start.h"
 #include "console/console.h"
 #include "console/icon.h"
+#include "console/notice_box.h"
 #include "console/pads/pad_input.h"
 #include "console/sdl/message_box.h"
 #include "console/sdl/sdl_keys.h"
@@ -92,6 +94,10 @@ class SdlBackend : public Backend {
     SDL_SetWindowTitle(window_, (std::string(WindowTitle) + " - " + note).c_str());
   }
   void ShowIcon(const Icon& icon) override;
+  void ShowNotice(std::string_view text) override {
+    notice_ = text;
+    Present(true);
+  }
 
  private:
   // The largest whole scale whose window fits the desktop, if the desktop's size is known.
@@ -130,6 +136,8 @@ class SdlBackend : public Backend {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double clockAtStart_ = SecondsSinceMidnight();
   double lastPresent_ = -1;
+  std::string notice_;            // over the picture, when not empty
+  std::vector<std::uint8_t> noticed_;  // the framebuffer with it
   double refreshSeconds_ = 1.0 / 60;
 };
 
@@ -208,7 +216,13 @@ double SdlBackend::Now() {
 }
 
 void SdlBackend::Present(bool whole) {
-  picture_.Show(Framebuffer(), whole);
+  if (notice_.empty()) {
+    picture_.Show(Framebuffer(), whole);
+  } else {
+    noticed_.assign(Framebuffer(), Framebuffer() + ScreenWidth * ScreenHeight);
+    DrawNoticeBox(noticed_.data(), notice_);
+    picture_.Show(noticed_.data(), true);
+  }
   MarkPresented();
   lastPresent_ = Now();
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "console/backend.h"
+#include "console/net/host_console.h"
 #include "console/net/join_code.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_host.h"
@@ -93,7 +95,8 @@ TEST(GuestPlace, ALostGuestsPlaceWaitsForItAndNoOtherGuestTakesIt) {
   Stranger back("127.0.4.3", place.host.Port(), 16, place.knock);
   EXPECT_EQ(place.Ask(back, visit, visit), 0);
   back.Service(0.3);
-  EXPECT_TRUE(place.Events().empty()) << "the guest's return began a new visit";
+  EXPECT_EQ(place.Events(), (Kinds{GuestEvent::Kind::Lost, GuestEvent::Kind::Back}))
+      << "the guest's return began a new visit";
 }
 
 TEST(GuestPlace, APlayingGuestIsNotDisplacedByOneWhoSawItsVisit) {
@@ -109,6 +112,42 @@ TEST(GuestPlace, APlayingGuestIsNotDisplacedByOneWhoSawItsVisit) {
   guest.Service(0.5);
   EXPECT_TRUE(guest.Connected(playing)) << "the playing guest was dropped";
   EXPECT_TRUE(place.host.GuestPresent());
+}
+
+// A backend that keeps what the host's window would show over the game.
+class NoticeBackend : public console::Backend {
+ public:
+  void AtPoll(bool, double) override {}
+  double Now() override { return Seconds(); }
+  void WaitUntil(double) override {}
+  void QueueTone(double, double, double, bool) override {}
+  void ShowNotice(std::string_view text) override { notice = text; }
+  std::string notice;
+};
+
+// The host's player sees, over the game, that the guest is lost and its place held; and
+// that line goes when the guest is back.
+TEST(GuestPlace, TheHostsPlayerSeesTheGuestLostAndBack) {
+  NoticeBackend window;
+  console::UseBackend(&window);
+  Place place;
+  console::HostConsole console(place.host, false);
+  const auto shownSoon = [&](std::string_view text) {
+    for (const double end = Seconds() + Patience; Seconds() < end && window.notice != text;) {
+      place.host.AwaitGuestEvent(0.05);
+      console.AtWaitingPoint();
+    }
+    return window.notice == text;
+  };
+  const KeyPair visit = DrawKeyPair();
+  Stranger guest("127.0.4.21", place.host.Port(), 16, place.knock);
+  ASSERT_EQ(place.Ask(guest, visit, visit), 0);
+  guest.Close(place.last);
+  EXPECT_TRUE(shownSoon(console::HostConsole::GuestLostText)) << "shown: " << window.notice;
+  Stranger back("127.0.4.22", place.host.Port(), 16, place.knock);
+  ASSERT_EQ(place.Ask(back, visit, visit), 0);
+  EXPECT_TRUE(shownSoon("")) << "still shown: " << window.notice;
+  console::UseBackend(nullptr);
 }
 
 }  // namespace

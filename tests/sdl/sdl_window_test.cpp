@@ -199,6 +199,23 @@ TEST_F(SdlWindow, ShowsThePictureScaledInThePalettesColours) {
 
 // Keys are read by their place on a US keyboard: letters with Shift and Caps Lock, the cursor
 // block, the keypad with and without Num Lock, the keypad's Enter.
+// A line of news shows over the picture in the window and goes again; the framebuffer, which
+// is mirrored and shot, stays what the game drew.
+TEST_F(SdlWindow, ShowsANoticeOverThePictureApartFromTheFramebuffer) {
+  if (!Open(1, true)) GTEST_SKIP() << "SDL's dummy video driver is not available";
+  console::FillBox(0, 0, 639, 479, Blue);
+  ASSERT_TRUE(PollUntil([] { return ShownColour(320, 240) == 0x0000AAu; })) << "the picture never showed";
+  backend_->ShowNotice("Speler 2 kwam niet terug");
+  // The box's white edge at its corner and black inside, in the middle of the picture.
+  const int left = (640 - (24 * 8 + 32)) / 2, top = (480 - 48) / 2;
+  EXPECT_EQ(ShownColour(left, top), 0xFFFFFFu);
+  EXPECT_EQ(ShownColour(left + 4, top + 4), 0u);
+  EXPECT_EQ(ShownColour(left - 1, top), 0x0000AAu);
+  EXPECT_EQ(console::PixelAt(left + 4, top + 4), Blue) << "the notice went into the framebuffer";
+  backend_->ShowNotice("");
+  EXPECT_EQ(ShownColour(left + 4, top + 4), 0x0000AAu) << "the notice stayed";
+}
+
 TEST_F(SdlWindow, TurnsKeyPressesIntoTheGamesKeys) {
   if (!Open(1, true)) GTEST_SKIP() << "SDL's dummy video driver is not available";
   using console::ExtendedKey;
