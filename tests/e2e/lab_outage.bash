@@ -28,7 +28,10 @@ lab_mend guest
 mended=$(date +%s.%N)
 await_line "$work/guest.err" "joined the host again; playing on"
 back=$(python3 -c "print(f'{$(date +%s.%N) - $mended:.2f}')")
-echo "outage of $outage s: the guest noticed after $(python3 -c "print(f'{$noticed - $cut_at:.2f}')") s, was back $back s after the link"
+took=$(python3 -c "print(f'{$noticed - $cut_at:.2f}')")
+echo "outage of $outage s: the guest noticed after $took s, was back $back s after the link"
+# A host silent for a second and a half is taken for lost (ENet by itself takes 8 to 12 s).
+python3 -c "import sys; sys.exit(0 if $took < 5 else 1)" || fail "the guest noticed the dead link only after $took s"
 # It tries afresh every second, not only once ENet has given the old connection up (some
 # seconds more): well within a few seconds of the link even on a loaded machine.
 python3 -c "import sys; sys.exit(0 if $back < 3 else 1)" || fail "the guest came back $back s after the link, not within 3 s"

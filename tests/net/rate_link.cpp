@@ -103,10 +103,18 @@ void RateLink::Run() {
          size = sizeof from) {
       guest = from;
       haveGuest = true;
+      if (cut_) {
+        if (counting_) ++datagramsToHost_;
+        continue;
+      }
       if (lost()) continue;
       if (!toHost.Take({buffer.begin(), buffer.begin() + n}, now, bytesPerSecond_, delaySeconds_)) ++dropped_;
     }
     for (ssize_t n; (n = recv(back_, buffer.data(), buffer.size(), 0)) > 0;) {
+      if (cut_) {
+        if (counting_) ++datagramsToGuest_;
+        continue;
+      }
       if (lost()) continue;
       if (!toGuest.Take({buffer.begin(), buffer.begin() + n}, now, bytesPerSecond_, delaySeconds_)) ++dropped_;
     }

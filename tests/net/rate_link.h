@@ -29,6 +29,9 @@ class RateLink {
   long DatagramsToGuest() const { return datagramsToGuest_; }
   long DatagramsToHost() const { return datagramsToHost_; }
   long Dropped() const { return dropped_; }  // by the queue; losses are not counted
+  // Cuts the line both ways (true) or mends it; what comes meanwhile is counted as it comes
+  // (the datagrams offered each way) and goes nowhere.
+  void Cut(bool cut) { cut_ = cut; }
 
  private:
   void Run();
@@ -42,6 +45,7 @@ class RateLink {
   std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> counting_{false};
+  std::atomic<bool> cut_{false};
   std::atomic<long> toGuest_{0}, toHost_{0}, datagramsToGuest_{0}, datagramsToHost_{0}, dropped_{0};
   std::thread thread_;
 };

@@ -114,4 +114,26 @@ TEST(LossyLink, TheClosingSweepHasNoHoleAtFivePerCentAndFewAtTwenty) {
   }
 }
 
+// A message that is not acknowledged is sent again at the line's pace, not at ever longer
+// waits: over a cut line the host sends the screen again some 20 times in 6 s, where ENet
+// alone doubles its wait at each try and sends 10.
+TEST(CutLink, AMessageNotAcknowledgedGoesAgainAtTheLinesPace) {
+  NetHost host;
+  std::string error;
+  ASSERT_TRUE(host.Listen(0, Code, error)) << error;
+  rate_link::RateLink line(host.Port(), 0, 0.005);
+  NetGuest guest(Seconds);
+  ASSERT_TRUE(guest.Join("127.0.0.1", line.Port(), Code, Role::Guest, 30, error)) << error;
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // a round trip or two measured
+  line.Cut(true);
+  line.Count();
+  Screen changed(MirrorWidth * MirrorHeight, 9);
+  host.OfferScreen(changed.data(), 5.0);
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  const long sent = line.DatagramsToGuest();
+  std::cout << sent << " datagrams from the host in 6 s over the cut line\n";
+  EXPECT_GE(sent, 15) << "the waits for an acknowledgement grew without bound";
+  line.Cut(false);
+}
+
 }  // namespace
