@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::size_t MostSeen = 16384;
 
-std::uint32_t BigEndian32(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
-         static_cast<std::uint32_t>(at[2]) << 8 | at[3];
-}
-
 // ENet's intercept has no room for a pointer of ours: each host's check is found here.
 std::mutex checksMutex;
 std::unordered_map<ENetHost*, KnockCheck*> checks;
@@ -47,9 +42,10 @@ bool KnockCheck::Admits(const std::uint8_t* data, std::size_t size, const ENetAd
   }
   const std::uint8_t* request = data + header;
   // ENet sends the connection's number as it lies in memory, the data in network order.
-  std::uint32_t connectID = 0;
+  std::uint32_t connectID = 0, tag = 0;
   std::memcpy(&connectID, request + offsetof(ENetProtocolConnect, connectID), sizeof connectID);
-  const std::uint32_t tag = BigEndian32(request + offsetof(ENetProtocolConnect, data));
+  std::memcpy(&tag, request + offsetof(ENetProtocolConnect, data), sizeof tag);
+  tag = ENET_NET_TO_HOST_32(tag);
   if (tag != KnockTag(knock_, connectID)) {
     ++dropped_;
     return false;

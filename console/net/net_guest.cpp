@@ -148,6 +148,11 @@ struct NetGuest::Inside {
   void Run();
   bool Connect();
   void Lost();
+  // How long the host has said nothing, by ENet's clock (the peer is there).
+  enet_uint32 Silence() const {
+    // ENet's clock wraps; the difference of two of its times is right across the wrap.
+    return static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime);
+  }
   void CheckSilence();
   void Probe();
   double probedAt = 0;
@@ -300,7 +305,6 @@ void NetGuest::Leave() {
 void NetGuest::Inside::Run() {
   for (;;) {
     ENetEvent event;
-    HoldResendsToTheLink(host);
     while (stage != Stage::Over && enet_host_service(host, &event, 0) > 0) Handle(event);
     std::deque<Message> sending;
     bool leaving = false;
@@ -332,14 +336,10 @@ void NetGuest::Inside::Run() {
         break;
       }
     }
-    if (stage == Stage::In && peer != nullptr) {
-      // ENet's clock wraps; the difference of two of its times is right across the wrap.
-      heardAt = RealSeconds() - static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) / 1000.0;
-    }
+    if (stage == Stage::In && peer != nullptr) heardAt = RealSeconds() - Silence() / 1000.0;
     CheckSilence();
     Probe();
-    if (stage == Stage::In && peer != nullptr && lostSince < 0 &&
-        static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) > LostMilliseconds + 3 * peer->roundTripTime) {
+    if (stage == Stage::In && peer != nullptr && lostSince < 0 && Silence() > LostMilliseconds + 3 * peer->roundTripTime) {
       enet_peer_reset(peer);
       Lost();
       if (stage == Stage::Over) break;
@@ -436,8 +436,7 @@ void NetGuest::Inside::Lost() {
 // pinged again and again, so that silence past LostMilliseconds means a dead link, not bad luck.
 void NetGuest::Inside::Probe() {
   constexpr double ProbeSeconds = 0.2;
-  if (stage != Stage::In || peer == nullptr) return;
-  if (static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) < PingMilliseconds) return;
+  if (stage != Stage::In || peer == nullptr || Silence() < PingMilliseconds) return;
   const double now = RealSeconds();
   if (now < probedAt + ProbeSeconds) return;
   probedAt = now;
@@ -445,9 +444,7 @@ void NetGuest::Inside::Probe() {
 }
 
 void NetGuest::Inside::CheckSilence() {
-  if (stage != Stage::In || peer == nullptr || silent || lostSince >= 0) return;
-  // ENet's clock wraps; the difference of two of its times is right across the wrap.
-  if (static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime) < SilenceMilliseconds) return;
+  if (stage != Stage::In || peer == nullptr || silent || lostSince >= 0 || Silence() < SilenceMilliseconds) return;
   silent = true;
   Publish([&] {
     pending.waiting = true;

@@ -326,7 +326,6 @@ void NetHost::Inside::Run() {
     }
     ENetEvent event;
     int handled = 0;
-    HoldResendsToTheLink(host);
     while (handled < EventsBetweenTidies && enet_host_service(host, &event, 0) > 0) {
       Handle(event);
       ++handled;

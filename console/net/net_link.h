@@ -69,8 +69,8 @@ int MillisecondsToNextResend(ENetHost* host, int most);
 // more ENet gives the connection up though the link works. This holds every wait to twice
 // the link's own (its round trip and four times its spread) and at least ResendFloorMilliseconds, so
 // a message lost again and again is sent again at the link's pace; a connection then ends
-// only when nothing was acknowledged for the peer's longest timeout. Called before each look
-// at the socket.
+// only when nothing was acknowledged for the peer's longest timeout. Called after each
+// service of the host, before its thread sleeps until the next resend.
 constexpr enet_uint32 ResendFloorMilliseconds = 200;
 void HoldResendsToTheLink(ENetHost* host);
 

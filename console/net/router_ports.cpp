@@ -144,17 +144,18 @@ bool RouterPort::Inside::TryNatPmp(std::string& why) {
 // it grants both, a port and some time.
 bool RouterPort::Inside::MapNatPmp(std::uint16_t wanted, std::string& why) {
   NatPmpReply address, mapping;
-  if (!AskNatPmp(natpmp, NatPmpAddressQuestion(), Within(NatPmpSeconds, Running()), address, why) ||
-      !AskNatPmp(natpmp, NatPmpMappingQuestion(port, wanted, LeaseSeconds), Within(NatPmpSeconds, Running()), mapping,
+  if (!AskNatPmp(natpmp, NatPmpAddressQuestion(), Within(NatPmpSeconds, Running()), address, why)) return false;
+  // Behind another router a forwarding is of no use: it is not asked for.
+  if (address.address != 0 && !PublicAddress(address.address)) {
+    why = BehindAnotherNat(address.address);
+    return false;
+  }
+  if (!AskNatPmp(natpmp, NatPmpMappingQuestion(port, wanted, LeaseSeconds), Within(NatPmpSeconds, Running()), mapping,
                  why)) {
     return false;
   }
   if (mapping.externalPort == 0 || mapping.lifetime == 0) {
     why = "the gateway granted no forwarding";
-    return false;
-  }
-  if (address.address != 0 && !PublicAddress(address.address)) {
-    why = BehindAnotherNat(address.address);
     return false;
   }
   externalAddress = address.address != 0 ? DottedText(address.address) : UnknownAddress;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr double DribbleSeconds = 2;
 constexpr long long EndlessMost = 400LL * 1024 * 1024;
-constexpr std::uint8_t OutsideAddress[4] = {11, 22, 33, 44};
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -309,7 +308,7 @@ void FakeRouter::AnswerNatPmp() {
     }
     std::vector<std::uint8_t> bytes{0, 128, 0, 0};
     bytes.insert(bytes.end(), epoch.begin(), epoch.end());
-    bytes.insert(bytes.end(), std::begin(OutsideAddress), std::end(OutsideAddress));
+    bytes.insert(bytes.end(), plan_.outside.begin(), plan_.outside.end());
     reply(bytes);
     return;
   }

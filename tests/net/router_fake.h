@@ -5,6 +5,7 @@
 // is asked, so a test sees what the host did.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -45,9 +46,10 @@ struct Plan {
   // and how it is sent.
   std::map<std::string, std::string> replies;
   std::map<std::string, Manner> manners;
-  // NAT-PMP, granting `lifetime` when it answers.
+  // NAT-PMP, granting `lifetime` when it answers, and telling `outside` as its address.
   NatPmp natpmp = NatPmp::Off;
   std::uint32_t lifetime = 600;
+  std::array<std::uint8_t, 4> outside{11, 22, 33, 44};
 };
 
 // The whole HTTP answer of a success and of a fault with `code` (as text, so a case may

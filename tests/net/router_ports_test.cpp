@@ -251,6 +251,17 @@ TEST(RouterPorts, AGatewayWithAnOutsideAddressOffTheInternetIsNotTaken) {
     EXPECT_EQ(asking.Router().Actions("AddPortMapping"), 0);
     EXPECT_LT(asking.End(), InTime);
   }
+  // The same told by NAT-PMP, which is not asked for a forwarding then.
+  Plan plan;
+  plan.ssdpAnswers = 0;
+  plan.natpmp = router_fake::NatPmp::Answers;
+  plan.outside = {10, 82, 1, 2};
+  Asking asking(n, plan);
+  ASSERT_TRUE(asking.heard.Await("no router forwards")) << asking.heard.All();
+  EXPECT_EQ(asking.heard.Count("NAT-PMP: your router's own outside address 10.82.1.2 is private"), 1)
+      << asking.heard.All();
+  EXPECT_EQ(asking.Router().natpmpMappings, 0);
+  EXPECT_LT(asking.End(), InTime);
 }
 
 // --- slow, silent and endless routers: the host ends in time wherever it is cut short ---
