@@ -40,7 +40,8 @@ BENCHMARK_CAPTURE(SetUpBuilding, without_passages, SetUpCase{true, 0, 0, 0.05f, 
 BENCHMARK_CAPTURE(SetUpBuilding, rare_passages, SetUpCase{true, 0.0001f, 0, 0, false})
     ->Unit(benchmark::kMillisecond)->Iterations(5);
 // The smallest chances above 0: every cell may still win, so each gets the tries it needs
-// until the set-up's budget is spent.
+// until the set-up's budget is spent. The whole budget over this time gives the tries a
+// second that the set-up counts its seconds by (SetUpTriesPerSecond).
 BENCHMARK_CAPTURE(SetUpBuilding, tiny_chances, SetUpCase{true, 1e-9f, 1e-9f, 0.05f, true})
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -62,6 +62,9 @@ class Backend {
   // A line of news over the picture (DrawNoticeBox), apart from the framebuffer; empty
   // takes it away. A window shows it; elsewhere there is nowhere to.
   virtual void ShowNotice(std::string_view /*text*/) {}
+  // ShowScreenNow: a window shows a changed frame and takes in its events without resting;
+  // elsewhere the framebuffer is all there is to show.
+  virtual void ShowNow() {}
   // The program's icon, for a backend with a window.
   virtual void ShowIcon(const Icon& /*icon*/) {}
 };

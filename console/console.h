@@ -96,6 +96,10 @@ std::string PollKey();
 std::string WaitForKeyOr(double clock);
 // For waits on a key alone.
 constexpr double NoDeadline = std::numeric_limits<double>::infinity();
+// For a long computation that looks at no key (a building set up at tiny chances): a window
+// shows the screen as it is now and takes in its events; keys typed meanwhile wait in the
+// buffer. Returns at once.
+void ShowScreenNow();
 // The key codes are named in console/key_codes.h.
 // Reads one number: prints the prompt and "? ", echoes typed characters (Backspace edits),
 // ends at Enter. An empty line gives 0; a line that is not exactly one number prints

@@ -70,4 +70,6 @@ std::string PollKey() { return NextKey(-NoDeadline); }
 
 std::string WaitForKeyOr(double clock) { return NextKey(clock); }
 
+void ShowScreenNow() { CurrentBackend().ShowNow(); }
+
 }  // namespace console

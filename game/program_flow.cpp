@@ -37,7 +37,7 @@ void RunSnorvels(const console::RunSettings& settings) {
   ShowScreen("story", PadMode::Wait, ShowStory);
   ShowScreen("keys", PadMode::Wait, ShowKeyOverview);
   ShowScreen("options", PadMode::Menu, RunOptionsScreen);
-  ShowScreen("setup", PadMode::Off, SetUpWorld);
+  ShowScreen("setup", PadMode::Off, [] { SetUpWorld(SetUpTryBudget, ShowSetUpStillWorking); });
   ShowScreen("game", PadMode::Play, [] {
     DrawGameScreen();
     RunGame();

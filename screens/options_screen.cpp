@@ -10,6 +10,12 @@
 namespace {
 
 constexpr int QuestionRow = 23;
+// "Please wait" stands at row 15 from column 34, eleven cells wide; the dots of a long set-up
+// fill the same columns two rows lower and start again from the left.
+constexpr int PleaseWaitRow = 15;
+constexpr int PleaseWaitColumn = 34;
+constexpr int PleaseWaitWidth = 11;
+constexpr int StillWorkingRow = 17;
 
 struct Label {
   int row;
@@ -125,6 +131,17 @@ void RunOptionsScreen() {
     if (key[0] == console::KeyEnter) break;
   }
   console::ClearScreen();
-  console::Locate(15, 34);
+  console::Locate(PleaseWaitRow, PleaseWaitColumn);
   PrintBig(LeftAligned, "Please wait");
+}
+
+void ShowSetUpStillWorking(int seconds) {
+  const int dot = (seconds - 1) % PleaseWaitWidth;
+  if (dot == 0) {
+    console::Locate(StillWorkingRow, PleaseWaitColumn);
+    console::PrintText(std::string(PleaseWaitWidth, ' '));
+  }
+  console::Locate(StillWorkingRow, PleaseWaitColumn + dot);
+  console::PrintText(".");
+  console::ShowScreenNow();
 }

@@ -71,7 +71,9 @@ void JoinClosedCell(int x, int y, int floor) {
 
 }  // namespace
 
-void SetUpWorld() {
+void SetUpWorld() { SetUpWorld(SetUpTryBudget, nullptr); }
+
+void SetUpWorld(long long tryBudget, SetUpProgress progress) {
   world.players[1].position = {1, 1, 3};
   world.players[2].position = {Columns, Rows, 3};
   world.players[1].lives = world.players[2].lives = 6;
@@ -79,12 +81,12 @@ void SetUpWorld() {
   PlaceRoamers();
   // Cell by cell, floor 1 first and row by row, so a generated building draws its random
   // numbers in one fixed order.
-  long long setUpTriesLeft = SetUpTryBudget;
+  SetUpTries tries{.left = tryBudget, .progress = progress};
   for (int f = 1; f <= Floors; ++f) {
     for (int y = 1; y <= Rows; ++y) {
       for (int x = 1; x <= Columns; ++x) {
         if (world.options.generateMaze) {
-          GenerateCell(x, y, f, setUpTriesLeft);
+          GenerateCell(x, y, f, tries);
         } else {
           world.maze[f][y][x] = BuiltInMazeCell(Room(x, y, f));
         }
@@ -118,18 +120,25 @@ long long TriesBeforeSealing(int x, int y, int floor, long long setUpTriesLeft) 
 }
 
 void GenerateCell(int x, int y, int floor) {
-  long long triesLeft = SetUpTryBudget;
-  GenerateCell(x, y, floor, triesLeft);
+  SetUpTries tries{.left = SetUpTryBudget};
+  GenerateCell(x, y, floor, tries);
 }
 
-void GenerateCell(int x, int y, int floor, long long& setUpTriesLeft) {
+void GenerateCell(int x, int y, int floor, SetUpTries& setUpTries) {
   const GameOptions& o = world.options;
   std::int16_t& cell = world.maze[floor][y][x];
   cell = 0;
   if (console::Random() < o.darkChance) cell = Dark;
-  const long long sealAfter = TriesBeforeSealing(x, y, floor, setUpTriesLeft);
+  const long long sealAfter = TriesBeforeSealing(x, y, floor, setUpTries.left);
+  // The try of this cell at which the set-up has drawn its next second of tries.
+  long long tellAt = (setUpTries.secondsTold + 1) * SetUpTriesPerSecond - setUpTries.drawn;
   long long tries = 1;
   for (;; ++tries) {
+    if (tries == tellAt) {
+      if (setUpTries.progress) setUpTries.progress(setUpTries.secondsTold + 1);
+      ++setUpTries.secondsTold;
+      tellAt += SetUpTriesPerSecond;
+    }
     if (console::Random() < o.passageChance) cell |= OpenEast;
     if (console::Random() < o.passageChance) cell |= OpenSouth;
     if (console::Random() < o.stairChance) cell |= StairsUp;
@@ -155,7 +164,8 @@ void GenerateCell(int x, int y, int floor, long long& setUpTriesLeft) {
   // may stay sealed, as it always could: nobody needs to enter it. A lit room and the
   // players' start rooms may not.
   if (ExitCount(cell) == 0 && (cell == 0 || IsStartRoom(x, y, floor))) JoinClosedCell(x, y, floor);
-  setUpTriesLeft = std::max(0LL, setUpTriesLeft - tries);
+  setUpTries.left = std::max(0LL, setUpTries.left - tries);
+  setUpTries.drawn += tries;
 }
 
 std::int16_t PickRandomItem() {

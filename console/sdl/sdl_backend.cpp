@@ -78,6 +78,7 @@ class SdlBackend : public Backend {
   bool Open(const WindowSettings& settings);
   ~SdlBackend() override;
   void AtPoll(bool idle, double restUntil) override;
+  void ShowNow() override { AtPoll(false, -NoDeadline); }
   double Now() override;
   void WaitUntil(double clock) override;
   void QueueTone(double start, double frequency, double ticks, bool newSound) override;

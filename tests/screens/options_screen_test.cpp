@@ -142,3 +142,22 @@ TEST(OptionsScreen, EscapeEndsTheProgramInTextMode) {
   EXPECT_FALSE(run.returned);
   EXPECT_TRUE(console::InTextMode());
 }
+
+// A long set-up adds a dot under "Please wait" for each second of its tries; after eleven the
+// row starts again from the left.
+TEST(OptionsScreen, ALongSetUpShowsItIsStillWorking) {
+  world = World{};
+  std::string before, afterThree;
+  RunWithScript("ENTER", [&] {
+    LoadGamePictures();
+    RunOptionsScreen();
+    before = CellText(17, 34, 11);
+    for (int seconds = 1; seconds <= 3; ++seconds) ShowSetUpStillWorking(seconds);
+    afterThree = CellText(17, 34, 11);
+    for (int seconds = 4; seconds <= 13; ++seconds) ShowSetUpStillWorking(seconds);
+  });
+  EXPECT_EQ(before, std::string(11, ' '));
+  EXPECT_EQ(afterThree, "...        ");
+  EXPECT_EQ(CellText(17, 34, 11), "..         ");
+  EXPECT_EQ(BigCellText(15, 34, 11), "PLEASE WAIT");
+}

@@ -7,17 +7,21 @@
 
 #include "console/console.h"
 #include "world/item_ids.h"
+#include "world/random_draws.h"
 #include "world/world.h"
 #include "world/world_setup.h"
 
 namespace {
 
-void SetUpWith(const GameOptions& options, double seed) {
+void SetUpWith(const GameOptions& options, double seed, long long tryBudget = SetUpTryBudget) {
   world = World{};
   world.options = options;
   console::SeedRandom(seed);
-  SetUpWorld();
+  SetUpWorld(tryBudget, nullptr);
 }
+
+// Half a second of tries: settings that need more show the rule beyond the budget quickly.
+constexpr long long QuickBudget = SetUpTriesPerSecond / 2;
 
 // Every passage and stairwell matches its neighbour's, nothing leads out, no other bits.
 void ExpectBuildingInvariants(bool noZeroCells, const std::string& what) {
@@ -134,7 +138,7 @@ TEST(SetUpWorld, ExtremeSettingsEndQuicklyAndKeepTheRules) {
     o.stairChance = c.stair;
     o.darkChance = c.dark;
     o.avoidDeadEnds = c.avoidDeadEnds;
-    SetUpWith(o, 3);
+    SetUpWith(o, 3, QuickBudget);
     ExpectBuildingInvariants(c.noZeroCells, c.name);
     int stairs = 0, dark = 0;
     for (int f = 1; f <= Floors; ++f) {
@@ -312,7 +316,7 @@ TEST(SetUpWorld, TinyChancesLeaveNoRoomClosed) {
     o.avoidDeadEnds = c.avoidDeadEnds;
     const std::string name = "passages " + std::to_string(c.passage) + (c.avoidDeadEnds ? " avoiding dead ends" : "");
     {
-      SetUpWith(o, 1);
+      SetUpWith(o, 1, QuickBudget);
       ExpectBuildingInvariants(true, name);
       for (int f = 1; f <= Floors; ++f) {
         for (int y = 1; y <= Rows; ++y) {
@@ -382,4 +386,109 @@ TEST(TriesBeforeSealing, GrowWhileTheChancesShrinkWithinTheSetUpsBudget) {
     world.options.stairChance = c.stair;
     EXPECT_EQ(TriesBeforeSealing(c.x, c.y, c.floor, c.budgetLeft), c.tries) << c.name;
   }
+}
+
+namespace {
+
+// The building as the bare procedure gives it, cell by cell with no bound on the tries, save
+// for a cell whose own draws cannot win a bit: it gets the set-up's 10,000 tries and is then
+// joined by the set-up's rule (without that bound the procedure would never end there).
+void SetUpByTheBareProcedure(const GameOptions& options, double seed, std::int16_t (&maze)[Floors + 1][Rows + 1][Columns + 1]) {
+  console::SeedRandom(seed);
+  for (int t = 1; t <= TipCount; ++t) (void)RandomRoom();
+  std::memset(maze, 0, sizeof maze);
+  const GameOptions& o = options;
+  for (int f = 1; f <= Floors; ++f) {
+    for (int y = 1; y <= Rows; ++y) {
+      for (int x = 1; x <= Columns; ++x) {
+        std::int16_t cell = console::Random() < o.darkChance ? Dark : 0;
+        const bool winsNothing = (x == Columns || o.passageChance == 0) && (y == Rows || o.passageChance == 0) &&
+                                 (f == Floors || o.stairChance == 0) && !(x == Columns && y == Rows && f == Floors);
+        for (long long tries = 1;; ++tries) {
+          if (console::Random() < o.passageChance) cell |= OpenEast;
+          if (console::Random() < o.passageChance) cell |= OpenSouth;
+          if (console::Random() < o.stairChance) cell |= StairsUp;
+          if (y == 1) cell &= ~OpenNorth;
+          if (y == Rows) cell &= ~OpenSouth;
+          if (x == 1) cell &= ~OpenWest;
+          if (x == Columns) cell &= ~OpenEast;
+          if (f == 1) cell &= ~StairsDown;
+          if (f == Floors) cell &= ~StairsUp;
+          if (x > 1 && (maze[f][y][x - 1] & OpenEast)) cell |= OpenWest;
+          if (y > 1 && (maze[f][y - 1][x] & OpenSouth)) cell |= OpenNorth;
+          if (f > 1 && (maze[f - 1][y][x] & StairsUp)) cell |= StairsDown;
+          if (x == Columns && y == Rows && f == Floors && cell == 0) maze[f][y - 1][x] |= OpenSouth;
+          if (cell != 0 && (!o.avoidDeadEnds || ExitCount(cell) >= 2 || tries > 100)) break;
+          if (winsNothing && cell == 0 && tries >= 10000) break;
+        }
+        const bool startRoom = (x == 1 && y == 1 && f == 3) || (x == Columns && y == Rows && f == 3);
+        if (ExitCount(cell) == 0 && (cell == 0 || startRoom)) {
+          if (x > 1) {
+            cell |= OpenWest;
+            maze[f][y][x - 1] |= OpenEast;
+          } else if (y > 1) {
+            cell |= OpenNorth;
+            maze[f][y - 1][x] |= OpenSouth;
+          } else {
+            cell |= OpenEast;
+          }
+        }
+        maze[f][y][x] = cell;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// At a passage chance of 0.0005 % the procedure takes about 75 million tries: well within the
+// budget, so every cell wins its exits by its own draws, as the procedure has them; none is
+// joined by rule. A budget too small for them gives a building that differs in hundreds of
+// cells.
+TEST(SetUpWorld, TinyChancesGiveTheBareProceduresBuildingWithinTheBudget) {
+  GameOptions o = DefaultOptions;
+  o.passageChance = 0.000005f;
+  o.stairChance = 0;
+  static std::int16_t bare[Floors + 1][Rows + 1][Columns + 1];
+  SetUpByTheBareProcedure(o, 1, bare);
+  SetUpWith(o, 1);
+  int differing = 0;
+  for (int f = 1; f <= Floors; ++f) {
+    for (int y = 1; y <= Rows; ++y) {
+      for (int x = 1; x <= Columns; ++x) differing += world.maze[f][y][x] != bare[f][y][x];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+
+  SetUpWith(o, 1, QuickBudget);
+  differing = 0;
+  for (int f = 1; f <= Floors; ++f) {
+    for (int y = 1; y <= Rows; ++y) {
+      for (int x = 1; x <= Columns; ++x) differing += world.maze[f][y][x] != bare[f][y][x];
+    }
+  }
+  EXPECT_GT(differing, 100) << "half a second of tries is not enough here";
+}
+
+// The set-up tells how far it is once for every second's worth of tries, counted from 1.
+TEST(SetUpWorld, ALongSetUpTellsEachSecondOfTries) {
+  GameOptions o = DefaultOptions;
+  o.passageChance = 1e-9f;
+  o.stairChance = 1e-9f;
+  static std::vector<int> told;
+  told.clear();
+  world = World{};
+  world.options = o;
+  console::SeedRandom(2);
+  // A draw below 1e-9 is one of 2^24 values: a cell wins after some five million tries, so
+  // the seconds fall in the middle of cells, and the budget is spent by the first few dozen.
+  SetUpWorld(SetUpTriesPerSecond * 21 / 10, [](int seconds) { told.push_back(seconds); });
+  EXPECT_EQ(told, (std::vector<int>{1, 2}));
+
+  told.clear();
+  world = World{};
+  world.options = DefaultOptions;
+  console::SeedRandom(2);
+  SetUpWorld(SetUpTryBudget, [](int seconds) { told.push_back(seconds); });
+  EXPECT_TRUE(told.empty()) << "the defaults are quick";
 }
