@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "console/net/join_code.h"
+#include "console/net/net_clock.h"
 #include "console/net/net_link.h"
 
 namespace console::net {
@@ -58,10 +59,6 @@ void SayLastWord(ENetHost* host, ENetPeer* peer) {
     std::this_thread::sleep_for(LastWordSpacing);
   }
   enet_peer_disconnect_now(peer, LeavingOnPurpose);  // the last copy, and the peer let go
-}
-
-double RealSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 constexpr std::size_t MostArrivedTones = 4096;
@@ -323,27 +320,27 @@ void NetGuest::Inside::Run() {
       if (stage == Stage::In) Send(message);
     }
     if (leaving || spent || stage == Stage::Over) break;
-    if (lostSince >= 0 && peer != nullptr && stage == Stage::Connecting && RealSeconds() > tryingSince + RejoinTrySeconds) {
+    if (lostSince >= 0 && peer != nullptr && stage == Stage::Connecting && NetSeconds() > tryingSince + RejoinTrySeconds) {
       enet_peer_reset(peer);
       Lost();
       if (stage == Stage::Over) break;
-      nextTry = RealSeconds();
+      nextTry = NetSeconds();
     }
-    if (peer == nullptr && RealSeconds() >= nextTry) {
-      tryingSince = RealSeconds();
+    if (peer == nullptr && NetSeconds() >= nextTry) {
+      tryingSince = NetSeconds();
       if (!Connect()) {
         End("the network would not start", true);
         break;
       }
     }
-    if (stage == Stage::In && peer != nullptr) heardAt = RealSeconds() - Silence() / 1000.0;
+    if (stage == Stage::In && peer != nullptr) heardAt = NetSeconds() - Silence() / 1000.0;
     CheckSilence();
     Probe();
     if (stage == Stage::In && peer != nullptr && lostSince < 0 && Silence() > LostMilliseconds + 3 * peer->roundTripTime) {
       enet_peer_reset(peer);
       Lost();
       if (stage == Stage::Over) break;
-      nextTry = RealSeconds();  // at once: the link may be back already
+      nextTry = NetSeconds();  // at once: the link may be back already
       continue;
     }
     enet_host_flush(host);
@@ -405,7 +402,7 @@ bool NetGuest::Inside::Connect() {
 
 // The connection went without a goodbye: join again with the same code, for a while.
 void NetGuest::Inside::Lost() {
-  const double now = RealSeconds();
+  const double now = NetSeconds();
   peer = nullptr;
   if (lostSince < 0) {
     // The time to come back runs from when the link went, which ENet noticed only later.
@@ -437,7 +434,7 @@ void NetGuest::Inside::Lost() {
 void NetGuest::Inside::Probe() {
   constexpr double ProbeSeconds = 0.2;
   if (stage != Stage::In || peer == nullptr || Silence() < PingMilliseconds) return;
-  const double now = RealSeconds();
+  const double now = NetSeconds();
   if (now < probedAt + ProbeSeconds) return;
   probedAt = now;
   enet_peer_ping(peer);

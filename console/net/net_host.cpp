@@ -15,6 +15,7 @@
 #include "console/net/frame_mirror.h"
 #include "console/net/join_code.h"
 #include "console/net/knock_check.h"
+#include "console/net/net_clock.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_link.h"
 
@@ -46,10 +47,6 @@ constexpr int MostOpenLines = 64;
 // A guest whose connection is lost keeps player 2's place this long: its rejoining goes on
 // somewhat less long, so a guest that comes back finds its place.
 constexpr double PlaceSeconds = RejoinSeconds + 30;
-
-double RealSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void Say(const std::string& text) {
   std::fprintf(stderr, "snorvels: %s\n", text.c_str());
@@ -214,7 +211,7 @@ struct NetHost::Inside {
   void SayGoodbye();
   void TellKnocks(double now);
   void Tell(GuestEvent event);
-  void Tell(const std::string& refusal) { refusals.Tell(refusal, RealSeconds()); }
+  void Tell(const std::string& refusal) { refusals.Tell(refusal, NetSeconds()); }
   int Watchers() const;
   std::size_t EventsWaiting() const;
 };
@@ -364,7 +361,7 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
     case ENET_EVENT_TYPE_DISCONNECT: {
       const auto found = peers.find(event.peer);
       if (found != peers.end() && found->second.stage == Peer::Stage::Proving) {
-        tries.Count(event.peer->address.host, RealSeconds());
+        tries.Count(event.peer->address.host, NetSeconds());
       }
       // A guest that says it leaves has left, though its goodbye never came.
       if (found != peers.end() && event.data == LeavingOnPurpose) found->second.stage = Peer::Stage::Leaving;
@@ -378,7 +375,7 @@ void NetHost::Inside::Handle(const ENetEvent& event) {
 }
 
 void NetHost::Inside::Connected(ENetPeer* peer) {
-  const double now = RealSeconds();
+  const double now = NetSeconds();
   const std::uint32_t from = peer->address.host;
   // Counted before this peer is one of them. Only peers that knew the code's tag come here
   // (KnockCheck), so these limits meter them alone, never a stranger at their address.
@@ -477,12 +474,12 @@ void NetHost::Inside::Received(ENetPeer* peer, Peer& state, const std::uint8_t* 
   ++state.nextIn;
   if (std::holds_alternative<Bye>(message)) {
     // A goodbye before the proof ends a try like any other way of going.
-    if (state.stage == Peer::Stage::Proving) tries.Count(peer->address.host, RealSeconds());
+    if (state.stage == Peer::Stage::Proving) tries.Count(peer->address.host, NetSeconds());
     // Gone as of its goodbye, so the next guest may come while the disconnect runs its course.
     state.stage = Peer::Stage::Leaving;
     if (peer == guest) Gone(peer);
     enet_peer_disconnect_later(peer, 0);
-    state.leftAt = RealSeconds();
+    state.leftAt = NetSeconds();
     return;
   }
   switch (state.stage) {
@@ -535,7 +532,7 @@ void NetHost::Inside::TakeLine(ENetPeer* peer, Peer& state, Line& line) {
 }
 
 void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
-  const double now = RealSeconds();
+  const double now = NetSeconds();
   const std::uint32_t from = peer->address.host;
   const Nonce& challenge = state.challenge.open;
   // Every proof is judged, so wrong codes from a guest's address never keep out its right
@@ -574,7 +571,7 @@ void NetHost::Inside::Prove(ENetPeer* peer, Peer& state, const Join& join) {
     peers.erase(guest);
     enet_peer_reset(guest);
     guest = nullptr;
-    visit.heldUntil = RealSeconds() + PlaceSeconds;
+    visit.heldUntil = NetSeconds() + PlaceSeconds;
   }
   const Refusal full = join.role == Role::Guest ? Refusal::GuestTaken : Refusal::WatchersFull;
   if ((join.role == Role::Guest && visit.on && !back) || (join.role == Role::Watcher && Watchers() >= MaxWatchers)) {
@@ -613,7 +610,7 @@ void NetHost::Inside::Admit(ENetPeer* peer, Peer& state, Role role) {
 void NetHost::Inside::Refuse(ENetPeer* peer, Peer& state, Refusal reason) {
   // A try is a connection that went without proving the code; one that proves it costs
   // its address nothing, however often a guest comes and goes.
-  if (state.stage == Peer::Stage::Proving) tries.Count(peer->address.host, RealSeconds());
+  if (state.stage == Peer::Stage::Proving) tries.Count(peer->address.host, NetSeconds());
   Send(peer, state, Refused{reason});
   enet_peer_disconnect_later(peer, 0);
   if (peer == guest) {
@@ -622,7 +619,7 @@ void NetHost::Inside::Refuse(ENetPeer* peer, Peer& state, Refusal reason) {
     Tell({GuestEvent::Kind::Left, {}, {}});
   }
   state.stage = Peer::Stage::Leaving;
-  state.leftAt = RealSeconds();
+  state.leftAt = NetSeconds();
 }
 
 void NetHost::Inside::Drop(ENetPeer* peer, Peer& state, const std::string& why) {
@@ -642,14 +639,14 @@ void NetHost::Inside::Gone(ENetPeer* peer) {
     return;
   }
   // Gone without a goodbye: the connection was lost, and the guest joins again by itself.
-  visit.heldUntil = RealSeconds() + PlaceSeconds;
+  visit.heldUntil = NetSeconds() + PlaceSeconds;
   Tell({GuestEvent::Kind::Lost, {}, {}});
   Say("lost the connection to the guest at " + found->second.address + "; player 2's place is kept for it for " +
       std::to_string(static_cast<int>(PlaceSeconds)) + " s");
 }
 
 void NetHost::Inside::EndHeldPlace() {
-  if (!visit.on || visit.heldUntil == 0 || RealSeconds() < visit.heldUntil) return;
+  if (!visit.on || visit.heldUntil == 0 || NetSeconds() < visit.heldUntil) return;
   Say("the lost guest did not come back; player 2's place is free");
   visit = Visit{};
   Tell({GuestEvent::Kind::Left, {}, {}});
@@ -690,7 +687,7 @@ bool NetHost::Inside::Spent(ENetPeer* peer, Peer& state) {
     SendSealed(peer, state, Encode(Bye{}, state.nextOut++));
     // Ended on purpose, both sides knowing: no place is held for it.
     state.stage = Peer::Stage::Leaving;
-    state.leftAt = RealSeconds();
+    state.leftAt = NetSeconds();
     if (peer == guest) Gone(peer);
     enet_peer_disconnect_later(peer, 0);
   }
@@ -745,7 +742,7 @@ void NetHost::Inside::SendOffers() {
         sentClock = clock;
         break;
       case Offer::Kind::Tone:
-        if (pendingTones.empty()) pendingSince = RealSeconds();
+        if (pendingTones.empty()) pendingSince = NetSeconds();
         pendingTones.push_back(offer.tone);
         if (pendingTones.size() >= MaxTonesPerMessage) SendTones();
         break;
@@ -761,7 +758,7 @@ void NetHost::Inside::SendOffers() {
       }
     }
   }
-  if (!pendingTones.empty() && RealSeconds() >= pendingSince + ToneBatchSeconds) SendTones();
+  if (!pendingTones.empty() && NetSeconds() >= pendingSince + ToneBatchSeconds) SendTones();
 }
 
 // The tones that waited their time go, in one message; so do all waiting when the game
@@ -774,11 +771,11 @@ void NetHost::Inside::SendTones() {
 
 int NetHost::Inside::MillisecondsToTones() const {
   if (pendingTones.empty()) return IdleWaitMilliseconds;
-  return std::max(0, static_cast<int>(1000 * (pendingSince + ToneBatchSeconds - RealSeconds())) + 1);
+  return std::max(0, static_cast<int>(1000 * (pendingSince + ToneBatchSeconds - NetSeconds())) + 1);
 }
 
 void NetHost::Inside::Tidy() {
-  const double now = RealSeconds();
+  const double now = NetSeconds();
   refusals.Catch(now);
   TellKnocks(now);
   EndSlowProofs(now);
@@ -865,9 +862,9 @@ void NetHost::Inside::SayGoodbye() {
   SendToAll(Bye{});
   for (auto& [peer, state] : peers) enet_peer_disconnect_later(peer, 0);
   enet_host_flush(host);
-  const double end = RealSeconds() + GoodbyeSeconds;
+  const double end = NetSeconds() + GoodbyeSeconds;
   ENetEvent event;
-  while (!peers.empty() && RealSeconds() < end) {
+  while (!peers.empty() && NetSeconds() < end) {
     if (enet_host_service(host, &event, 50) > 0) {
       if (event.type == ENET_EVENT_TYPE_DISCONNECT) peers.erase(event.peer);
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);

@@ -10,6 +10,7 @@
 #include "console/backend.h"
 #include "console/net/host_console.h"
 #include "console/net/join_code.h"
+#include "console/net/net_clock.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_host.h"
 #include "net/peer_handshake.h"
@@ -97,6 +98,26 @@ TEST(GuestPlace, ALostGuestsPlaceWaitsForItAndNoOtherGuestTakesIt) {
   back.Service(0.3);
   EXPECT_EQ(place.Events(), (Kinds{GuestEvent::Kind::Lost, GuestEvent::Kind::Back}))
       << "the guest's return began a new visit";
+}
+
+// The place is kept for two minutes from the loss; after that it is free, and the next guest
+// with the code gets it. The network's clock is moved on to get there in moments.
+TEST(GuestPlace, ALostGuestsPlaceIsFreeAfterTwoMinutes) {
+  Place place;
+  const KeyPair visit = DrawKeyPair();
+  Stranger guest("127.0.4.21", place.host.Port(), 16, place.knock);
+  ASSERT_EQ(place.Ask(guest, visit, visit), 0);
+  ASSERT_TRUE(place.host.AwaitGuestEvent(Patience));
+  guest.Close(place.last);
+  guest.Service(0.5);
+  ASSERT_EQ(place.Events(), (Kinds{Arrived, GuestEvent::Kind::Lost}));
+  MoveNetClockOn(115);
+  EXPECT_EQ(place.SecondGuest(), Taken) << "the place was freed before two minutes";
+  MoveNetClockOn(10);
+  // Soon: the clock has passed two minutes by five seconds.
+  ASSERT_TRUE(place.host.AwaitGuestEvent(3)) << "the place is still held after two minutes";
+  EXPECT_EQ(place.Events(), Kinds{GuestEvent::Kind::Left});
+  EXPECT_EQ(place.SecondGuest(), "") << "the next guest was not let in";
 }
 
 TEST(GuestPlace, APlayingGuestIsNotDisplacedByOneWhoSawItsVisit) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "console/net/frame_mirror.h"
+#include "console/net/net_clock.h"
 #include "console/net/net_guest.h"
 #include "console/net/net_host.h"
 #include "console/net/net_link.h"
@@ -82,6 +83,35 @@ TEST(GuestRejoining, AHostThatRefusesATryAsTooSlowOrFullIsAskedAgain) {
     EXPECT_FALSE(news.ended) << news.why;
     EXPECT_EQ(seen, Screen(MirrorWidth * MirrorHeight, 3)) << "the guest has the host's screen again";
   }
+}
+
+// A guest whose host went silent goes on joining again for 90 s from when the link went,
+// then gives up with the reason; the network's clock is moved on to get there in moments.
+TEST(GuestRejoining, TheGuestGivesUpNinetySecondsAfterTheLinkWent) {
+  FakeHost fake;
+  NetGuest guest(Seconds);
+  ASSERT_EQ(fake.AdmitGuest(guest), "");
+  fake.Drop();  // and from now on it answers no try
+  Screen seen(MirrorWidth * MirrorHeight, 0);
+  GuestNews news;
+  for (const double end = Seconds() + Patience; Seconds() < end && !news.waiting;) {
+    guest.AwaitNews(0.1);
+    news = guest.Take(seen);
+  }
+  ASSERT_TRUE(news.waiting) << "the guest never noticed the host was gone";
+  MoveNetClockOn(RejoinSeconds - 5);
+  guest.AwaitNews(1);
+  news = guest.Take(seen);
+  EXPECT_FALSE(news.ended) << "gave up before its time: " << news.why;
+  MoveNetClockOn(10);
+  // Soon: the clock has passed the 90 s by five seconds.
+  for (const double end = Seconds() + 3; Seconds() < end && !news.ended;) {
+    guest.AwaitNews(0.1);
+    news = guest.Take(seen);
+  }
+  EXPECT_TRUE(news.ended) << "still joining again after 90 s";
+  EXPECT_TRUE(news.endedInFault);
+  EXPECT_EQ(news.why, "the connection to the host was lost and did not come back within 90 s; the game is over for us");
 }
 
 // The host's answers to the guest's first try are held on the way back until the guest tries
