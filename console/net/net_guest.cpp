@@ -1,5 +1,6 @@
 #include "console/net/net_guest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -145,12 +146,17 @@ struct NetGuest::Inside {
   void Run();
   bool Connect();
   void Lost();
-  // How long the host has said nothing, by ENet's clock (the peer is there).
+  // How long the host has said nothing, by ENet's clock (the peer is there). Word from it is
+  // an acknowledgement of ours (ENet's lastReceiveTime counts only those) or a message.
   enet_uint32 Silence() const {
     // ENet's clock wraps; the difference of two of its times is right across the wrap.
-    return static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime);
+    const auto sinceAcknowledged = static_cast<enet_uint32>(host->serviceTime - peer->lastReceiveTime);
+    const auto sinceMessage = static_cast<enet_uint32>(host->serviceTime - messageTime);
+    return std::min(sinceAcknowledged, sinceMessage);
   }
+  enet_uint32 messageTime = 0;  // ENet's clock when the host's last message came
   void CheckSilence();
+  void HostAnswers();
   void Probe();
   double probedAt = 0;
   void Handle(const ENetEvent& event);
@@ -440,13 +446,27 @@ void NetGuest::Inside::Probe() {
   enet_peer_ping(peer);
 }
 
+// The host may have nothing to say for a while (a screen that stands still): the acknowledgements
+// of our pings end a silence as well as a message does, or the guest would wait on for ever.
 void NetGuest::Inside::CheckSilence() {
-  if (stage != Stage::In || peer == nullptr || silent || lostSince >= 0 || Silence() < SilenceMilliseconds) return;
-  silent = true;
+  if (stage != Stage::In || peer == nullptr || lostSince >= 0) return;
+  if (!silent && Silence() >= SilenceMilliseconds) {
+    silent = true;
+    Publish([&] {
+      pending.waiting = true;
+      pending.notices.push_back("no word from the host for " + std::to_string(SilenceMilliseconds / 1000) +
+                                " s; waiting for it");
+    });
+  } else if (silent && Silence() < SilenceMilliseconds) {
+    HostAnswers();
+  }
+}
+
+void NetGuest::Inside::HostAnswers() {
+  silent = false;
   Publish([&] {
-    pending.waiting = true;
-    pending.notices.push_back("no word from the host for " + std::to_string(SilenceMilliseconds / 1000) +
-                              " s; waiting for it");
+    pending.waiting = false;
+    pending.notices.push_back("the host answers again");
   });
 }
 
@@ -456,6 +476,7 @@ void NetGuest::Inside::Handle(const ENetEvent& event) {
       stage = Stage::Proving;
       break;
     case ENET_EVENT_TYPE_RECEIVE:
+      messageTime = host->serviceTime;
       Received(event.packet->data, event.packet->dataLength);
       enet_packet_destroy(event.packet);
       break;
@@ -516,13 +537,7 @@ void NetGuest::Inside::Received(const std::uint8_t* data, std::size_t size) {
     return;
   }
   ++nextIn;
-  if (silent) {
-    silent = false;
-    Publish([&] {
-      pending.waiting = false;
-      pending.notices.push_back("the host answers again");
-    });
-  }
+  if (silent) HostAnswers();
   const Message& message = decoded.message;
   if (decoded.sequence >= lastSequence) {
     // Only a goodbye may take a session's last number.

@@ -136,4 +136,67 @@ TEST(CutLink, AMessageNotAcknowledgedGoesAgainAtTheLinesPace) {
   line.Cut(false);
 }
 
+// A script line that was running when the line was cut runs once, and the guest hears that it
+// is done, whether it ended while the guest was away or after it came back. Over a short cut
+// the guest only waits for the host (which may have nothing else to say); over a longer one
+// it joins again and sends the line again, and the host knows it by its number.
+TEST(CutLink, ALineRunningAtTheCutRunsOnceAndIsReportedAfterTheReturn) {
+  struct Case {
+    const char* name;
+    const char* cutUntil;  // what the guest tells before the line is mended
+    bool endsWhileAway;
+  } cases[] = {
+      {"a short cut, the line ends after it", "waiting for it", false},
+      {"the guest joins again, the line ended while it was away", "joining again", true},
+      {"the guest joins again, the line ends after it is back", "joining again", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetHost host;
+    std::string error;
+    ASSERT_TRUE(host.Listen(0, Code, error)) << error;
+    rate_link::RateLink line(host.Port(), 0, 0.005);
+    NetGuest guest(Seconds);
+    ASSERT_TRUE(guest.Join("127.0.0.1", line.Port(), Code, Role::Guest, 30, error)) << error;
+    guest.SendLine(Line{Line::Kind::Wait, {}, {}, 0.5});
+    std::vector<GuestEvent::Kind> events;
+    auto takeEvents = [&](double seconds) {
+      for (const double end = Seconds() + seconds; Seconds() < end;) {
+        host.AwaitGuestEvent(0.05);
+        for (const GuestEvent& event : host.TakeGuestEvents()) events.push_back(event.kind);
+      }
+    };
+    takeEvents(0.5);
+    ASSERT_EQ(std::count(events.begin(), events.end(), GuestEvent::Kind::Line), 1);
+    line.Cut(true);
+    Screen screen(MirrorWidth * MirrorHeight);
+    GuestNews news;
+    bool told = false;
+    for (const double end = Seconds() + 30; Seconds() < end && !told;) {
+      guest.AwaitNews(0.1);
+      news = guest.Take(screen);
+      for (const std::string& notice : news.notices) told = told || notice.find(c.cutUntil) != std::string::npos;
+    }
+    ASSERT_TRUE(told) << "the guest never told: " << c.cutUntil;
+    if (c.endsWhileAway) host.ReportLineDone();
+    line.Cut(false);
+    int linesDone = 0;
+    bool reported = c.endsWhileAway;
+    for (const double end = Seconds() + 30; Seconds() < end && linesDone == 0 && !news.ended;) {
+      takeEvents(0.1);
+      news = guest.Take(screen);
+      linesDone += news.linesDone;
+      if (!news.waiting && !reported) {
+        host.ReportLineDone();  // the guest is with the host again
+        reported = true;
+      }
+    }
+    EXPECT_FALSE(news.ended) << news.why;
+    EXPECT_TRUE(reported) << "the guest went on waiting for a host that answers";
+    EXPECT_EQ(linesDone, 1) << "the line was not reported done after the return";
+    takeEvents(0.5);
+    EXPECT_EQ(std::count(events.begin(), events.end(), GuestEvent::Kind::Line), 1) << "the line ran twice";
+  }
+}
+
 }  // namespace
