@@ -3,6 +3,7 @@
 // headers counted), holding what waits in a queue of a router's size and dropping what
 // overflows it, as a thin line does, and losing a share of the datagrams each way at random
 // (from a seed of its own, so a run's losses fall alike); and counting what went each way.
+// Like a home router, it gives each socket of the guest its own address toward the host.
 #pragma once
 
 #include <netinet/in.h>
@@ -40,8 +41,7 @@ class RateLink {
   double delaySeconds_;
   double lossFraction_;
   sockaddr_in host_{};
-  int front_ = -1;  // the guest's side
-  int back_ = -1;   // toward the host
+  int front_ = -1;  // the guest's side; toward the host, a socket for each guest socket
   std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> counting_{false};
