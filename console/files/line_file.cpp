@@ -1,27 +1,17 @@
 #include "console/files/line_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "console/files/file_system.h"
 
 namespace console {
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
-
-// A file of our own in the folder for temporary files, gone from it at once: it lives as
-// long as the descriptor. -1 with errno on a fault.
-int NamelessFile() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/snorvels-XXXXXX";
-  const int descriptor = mkostemp(name.data(), O_CLOEXEC);
-  if (descriptor >= 0) unlink(name.c_str());
-  return descriptor;
-}
 
 bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
