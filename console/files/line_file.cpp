@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,7 +16,8 @@ constexpr std::size_t ReadChunk = 64 * 1024;
 
 bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t put = write(descriptor, bytes, count);
+    // A piece at a time: Windows counts the bytes of one write in an unsigned int.
+    const ssize_t put = write(descriptor, bytes, static_cast<unsigned>(std::min(count, ReadChunk)));
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -74,7 +76,7 @@ void LineFile::Fail(const std::string& reason) {
 bool LineFile::Fill() {
   if (read_ > limit_) return false;
   for (;;) {
-    const ssize_t got = read(descriptor_, buffer_.data(), buffer_.size());
+    const ssize_t got = read(descriptor_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       Fail(ReasonFor(errno, false));
@@ -129,7 +131,7 @@ bool LineFile::Rewind(FileFault& fault) {
       fault = FileFault{false, false, "changed its size while it was read"};
       return false;
     }
-    if (lseek(descriptor_, start_, SEEK_SET) < 0) {
+    if (lseek(descriptor_, static_cast<off_t>(start_), SEEK_SET) < 0) {
       fault = FileFault{false, false, ReasonFor(errno, false)};
       return false;
     }
