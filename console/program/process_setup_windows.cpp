@@ -24,10 +24,15 @@ void UseParentConsole() {
 
 }  // namespace
 
-// Windows has no SIGPIPE: a write to a pipe whose reader has gone fails by itself.
+// Windows has no SIGPIPE: a write to a pipe whose reader has gone fails by itself. The
+// streams are binary, so that a script given on standard input reads as its bytes and the
+// lines written ("join code: ...") end in "\n" alone, as on Linux; a console window takes
+// "\n" for a new line too.
 void PrepareProcess() {
   UseParentConsole();
   _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace console
