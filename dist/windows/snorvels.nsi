@@ -2,7 +2,8 @@
 ; %LOCALAPPDATA%\Programs\Snorvels with its picture files beside it, a Start-menu entry with
 ; its icon and an uninstaller that Windows' list of programs knows. makensis is given
 ; VERSION, FILES (the folder the zip is made of), ICON and OUTFILE; /S installs silently.
-Unicode true
+; A 64-bit installer, as the program is (and as a Windows without 32-bit support runs it).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Snorvels"

@@ -14,10 +14,15 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The Wine prefix's server ends with the test, after whatever else it ends.
 end_wine() {
-  WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
+  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
 }
 trap 'end_wine; end_leftovers' EXIT
-if ! timeout 300 wineboot --init > "$work/wineboot.log" 2>&1; then
-  echo "SKIPPED: Wine cannot start here: $(tail -3 "$work/wineboot.log")"
-  exit $skipped
-fi
+
+# Makes the prefix. Wine takes its display from the start: a test of the window starts its
+# X server first.
+start_wine() {
+  if ! timeout 300 wineboot --init > "$work/wineboot.log" 2>&1; then
+    echo "SKIPPED: Wine cannot start here: $(tail -3 "$work/wineboot.log")"
+    exit $skipped
+  fi
+}
