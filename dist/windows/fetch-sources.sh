@@ -39,8 +39,7 @@ fi
 
 apt_get() {
   apt-get -q -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts="$parts" \
-    -o Dir::State::lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
-    -o APT::Sandbox::User=root "$@"
+    -o Dir::State::lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" "$@"
 }
 apt_get update
 cd "$cache/sources"
