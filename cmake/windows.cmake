@@ -51,3 +51,5 @@ add_custom_command(OUTPUT ${setup}
   DEPENDS ${zip} ${windows_dist}/snorvels.nsi ${made}/snorvels.ico
   COMMENT "Making the installer ${SNORVELS_WINDOWS_NAME}-setup.exe")
 add_custom_target(windows_installer ALL DEPENDS ${setup})
+# The zip's folder is made once, by the zip's target, before the installer packs it.
+add_dependencies(windows_installer windows_zip)
