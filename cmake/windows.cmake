@@ -26,7 +26,10 @@ set(SNORVELS_ICON_FILE ${made}/snorvels.ico)
 set(SNORVELS_MANIFEST_FILE ${windows_dist}/snorvels.manifest)
 configure_file(${windows_dist}/snorvels.rc.in ${made}/snorvels.rc @ONLY)
 add_custom_target(windows_icon DEPENDS ${made}/snorvels.ico)
-set_property(SOURCE ${made}/snorvels.rc APPEND PROPERTY OBJECT_DEPENDS ${SNORVELS_MANIFEST_FILE})
+# The resources are compiled anew when the icon or the manifest changes; the icon is made
+# first.
+set_property(SOURCE ${made}/snorvels.rc TARGET_DIRECTORY snorvels APPEND PROPERTY OBJECT_DEPENDS
+  ${made}/snorvels.ico ${SNORVELS_MANIFEST_FILE})
 add_dependencies(snorvels windows_icon)
 enable_language(RC)
 target_sources(snorvels PRIVATE ${made}/snorvels.rc)
