@@ -112,8 +112,13 @@ web: web-deps pictures
 	  -DSNORVELS_PICTURE_FOLDER=$(abspath $(BUILD)) -DSNORVELS_WEB_OUTPUT=$(abspath $(WEB_OUTPUT))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# A build folder configured with other libraries keeps their paths in its cache: it starts
+# afresh.
 windows: windows-deps pictures
 	sh dist/windows/build-deps.sh $(WINDOWS_DEPS) $(JOBS)
+	@if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ] && ! grep -qx \
+	    'SNORVELS_WINDOWS_PREFIX:[A-Z]*=$(abspath $(WINDOWS_DEPS))/prefix' $(WINDOWS_BUILD)/CMakeCache.txt; then \
+	  rm -f $(WINDOWS_BUILD)/CMakeCache.txt; fi
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath dist/windows/mingw-toolchain.cmake) \
 	  -DSNORVELS_WINDOWS_PREFIX=$(abspath $(WINDOWS_DEPS))/prefix -DSNORVELS_PICTURE_FOLDER=$(abspath $(BUILD)) \

@@ -113,3 +113,5 @@ for package in $missing; do
   esac
   version_of "$package" > "$stamps/$package"
 done
+# What the libraries were built from is not needed again.
+rm -rf "$cache/sources" "$work"
