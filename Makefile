@@ -1,6 +1,7 @@
 # The two commands of the README, `make play` and `make test`. Both install what is missing,
 # then build. `make package` makes the Debian package; `make web` the browser page,
-# `make web-serve` serves it on this computer.
+# `make web-serve` serves it on this computer; `make windows` the Windows program, its zip
+# and its installer.
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 # What building and playing the game needs. One package a line, so changes to the lists
@@ -26,6 +27,20 @@ WEB_PACKAGES := \
   emscripten \
   binaryen \
   nodejs
+# What the Windows build needs besides (the Debian package's dpkg-dev unpacks the source
+# packages): Debian's mingw-w64 (its posix threads compilers), libsodium's configure
+# script, the icon file, the zip and the installer; and Wine, which runs the Windows
+# program in the tests.
+WINDOWS_PACKAGES := \
+  g++-mingw-w64-x86-64-posix \
+  autoconf \
+  automake \
+  libtool \
+  icoutils \
+  zip \
+  nsis \
+  wine \
+  wine64
 # Some builds of nodejs (NodeSource's) bring their own npm, which Debian's npm package
 # conflicts with; only without one is the package asked for.
 NPM_PACKAGE := $(if $(shell command -v npm 2>/dev/null),,npm)
@@ -56,12 +71,19 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WEB_BUILD ?= build-web-cmake
 WEB_OUTPUT ?= build-web
 WEB_PORT ?= 8000
+# The Windows program: the libraries it links, cross-built once from Debian's source packages
+# into WINDOWS_DEPS (kept by `make clean`: a later build neither fetches nor builds them
+# again), then the program, its zip and installer in WINDOWS_BUILD. Its picture files and
+# icons come from the native build's picture tool.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEPS ?= .cache/windows-deps
 # Debian's node finds emscripten's acorn only in /usr/share/nodejs; Debian's emscripten
 # keeps its library cache frozen, so the build makes its own (an empty EM_FROZEN_CACHE
 # unfreezes it).
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emscripten-cache EM_FROZEN_CACHE=
 
-.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-deps web-test-driver pictures clean
+.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-deps web-test-driver pictures clean \
+  windows windows-deps
 
 # Only the game and its picture files: no tests, no test libraries.
 play: play-build
@@ -71,7 +93,7 @@ play-build: play-deps
 	$(CONFIGURE) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build web web-test-driver
+test: build web web-test-driver windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Everything: the game, the tests and the benchmarks.
@@ -89,6 +111,19 @@ web: web-deps pictures
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DSNORVELS_PICTURE_FOLDER=$(abspath $(BUILD)) -DSNORVELS_WEB_OUTPUT=$(abspath $(WEB_OUTPUT))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# A build folder configured with other libraries keeps their paths in its cache: it starts
+# afresh.
+windows: windows-deps pictures
+	sh dist/windows/build-deps.sh $(WINDOWS_DEPS) $(JOBS)
+	@if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ] && ! grep -qx \
+	    'SNORVELS_WINDOWS_PREFIX:[A-Z]*=$(abspath $(WINDOWS_DEPS))/prefix' $(WINDOWS_BUILD)/CMakeCache.txt; then \
+	  rm -f $(WINDOWS_BUILD)/CMakeCache.txt; fi
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath dist/windows/mingw-toolchain.cmake) \
+	  -DSNORVELS_WINDOWS_PREFIX=$(abspath $(WINDOWS_DEPS))/prefix -DSNORVELS_PICTURE_FOLDER=$(abspath $(BUILD)) \
+	  $(WINDOWS_CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 web-serve: web
 	node tools/setup/serve_page.js $(WEB_OUTPUT) $(WEB_PORT)
@@ -124,8 +159,12 @@ play-deps:
 package-deps:
 	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES)
 
+windows-deps:
+	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES)
+
 deps:
-	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) $(NPM_PACKAGE)
+	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) \
+	  $(WINDOWS_PACKAGES) $(NPM_PACKAGE)
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT)
+	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT) $(WINDOWS_BUILD)

@@ -7,6 +7,13 @@
 # the game) therefore fails to compile. tests/layers checks the same rule on the sources.
 
 set(SNORVELS_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
+# Where the console's districts differ between systems, each has one small file per
+# platform, named for it: file_system_posix.cpp, file_system_windows.cpp.
+if(WIN32)
+  set(SNORVELS_PLATFORM windows)
+else()
+  set(SNORVELS_PLATFORM posix)
+endif()
 
 # The warnings every target of ours is built with.
 function(snorvels_warnings target)

@@ -1,13 +1,11 @@
 #include "console/clock_start.h"
 
-#include <ctime>
+#include "console/local_time.h"
 
 namespace console {
 
 double SecondsSinceMidnight() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime(std::time(nullptr));
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
 }
 

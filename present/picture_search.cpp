@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/files/file_access.h"
+#include "console/files/installed_data.h"
 #include "console/files/program_folder.h"
 #include "present/picture_store.h"
 
@@ -16,8 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view DataFolderName = "snorvels";
-constexpr std::string_view DefaultDataHome = ".local/share";
-constexpr std::string_view DefaultDataDirs = "/usr/local/share:/usr/share";
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -38,12 +37,6 @@ void AddFolder(std::vector<std::string>& folders, const fs::path& folder) {
   if (folder.empty()) return;
   const std::string name = AbsoluteName(folder);
   if (std::find(folders.begin(), folders.end(), name) == folders.end()) folders.push_back(name);
-}
-
-// The XDG base-folder rule: an entry that is not an absolute path is ignored.
-void AddDataFolder(std::vector<std::string>& folders, std::string_view base) {
-  const fs::path path(base);
-  if (path.is_absolute()) AddFolder(folders, path / DataFolderName);
 }
 
 // Why a folder does not serve: "" when it holds all five files.
@@ -80,6 +73,7 @@ PictureSearchPlaces PlacesOfThisRun() {
   places.dataHome = Variable("XDG_DATA_HOME");
   places.dataDirs = Variable("XDG_DATA_DIRS");
   places.home = Variable("HOME");
+  places.localAppData = Variable("LOCALAPPDATA");
   return places;
 }
 
@@ -87,24 +81,13 @@ std::vector<std::string> PictureFolders(const PictureSearchPlaces& places) {
   std::vector<std::string> folders;
   AddFolder(folders, places.dataVariable);
   AddFolder(folders, places.currentFolder);
-  if (!places.programFolder.empty()) {
-    AddFolder(folders, places.programFolder);
-    // The binary's folder relative to the install prefix (bin) leads to the data folder;
-    // a Debian package's (games) to the data of games.
-    AddFolder(folders, fs::path(places.programFolder) / SNORVELS_DATA_FROM_BINARY);
-    AddFolder(folders, fs::path(places.programFolder) / SNORVELS_GAMES_DATA_FROM_BINARY);
-  }
-  if (!places.dataHome.empty()) {
-    AddDataFolder(folders, places.dataHome);
-  } else if (!places.home.empty()) {
-    AddDataFolder(folders, (fs::path(places.home) / DefaultDataHome).string());
-  }
-  const std::string dataDirs = places.dataDirs.empty() ? std::string(DefaultDataDirs) : places.dataDirs;
-  for (std::size_t start = 0; start <= dataDirs.size();) {
-    const std::size_t end = std::min(dataDirs.find(':', start), dataDirs.size());
-    AddDataFolder(folders, std::string_view(dataDirs).substr(start, end - start));
-    start = end + 1;
-  }
+  if (!places.programFolder.empty()) AddFolder(folders, places.programFolder);
+  // The binary's folder relative to the install prefix (bin) leads to the data folder;
+  // a Debian package's (games) to the data of games.
+  const console::InstalledDataPlaces installed{std::string(DataFolderName), places.programFolder,
+                                               {SNORVELS_DATA_FROM_BINARY, SNORVELS_GAMES_DATA_FROM_BINARY},
+                                               places.dataHome, places.dataDirs, places.home, places.localAppData};
+  for (const std::string& folder : console::InstalledDataFolders(installed)) AddFolder(folders, folder);
   return folders;
 }
 

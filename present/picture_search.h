@@ -2,11 +2,12 @@
 // started: an install, the build folder, or a folder named by the user.
 //
 // The folders, in this order: $SNORVELS_DATA (when set), the current folder, the folder of
-// the binary, the install prefix's share/snorvels and then share/games/snorvels, where a
-// Debian package keeps them (both found from the binary's folder, so an install can be
-// moved as a whole), $XDG_DATA_HOME/snorvels (default ~/.local/share) and
-// each entry of $XDG_DATA_DIRS (default /usr/local/share:/usr/share) + /snorvels. The first
-// folder that holds all five picture files is used.
+// the binary, then on Linux the install prefix's share/snorvels and then
+// share/games/snorvels, where a Debian package keeps them (both found from the binary's
+// folder, so an install can be moved as a whole), $XDG_DATA_HOME/snorvels (default
+// ~/.local/share) and each entry of $XDG_DATA_DIRS (default /usr/local/share:/usr/share) +
+// /snorvels; on Windows %LOCALAPPDATA%\snorvels. The first folder that holds all five
+// picture files is used.
 #pragma once
 
 #include <string>
@@ -20,6 +21,7 @@ struct PictureSearchPlaces {
   std::string dataHome;        // $XDG_DATA_HOME
   std::string dataDirs;        // $XDG_DATA_DIRS, folders separated by ':'
   std::string home;            // $HOME, for the default $XDG_DATA_HOME
+  std::string localAppData;    // %LOCALAPPDATA% (Windows)
 };
 
 // The places of this run, from its environment, current folder and binary.

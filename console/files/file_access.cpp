@@ -1,12 +1,13 @@
 #include "console/files/file_access.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "console/files/file_system.h"
 
 namespace console {
 namespace {
@@ -29,7 +30,7 @@ FileFault FaultFor(const std::string& path, int error, bool writing) {
   } else if (error == EACCES) {
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
-    if (faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    if (FolderMayNotBeSearched(folder)) {
       fault.reason = "cannot be reached: the folder " + folder + " may not be searched (permission denied)";
       fault.folderDenied = true;
     }
@@ -43,8 +44,8 @@ std::string NotAPlainFile(mode_t mode) {
   if (S_ISDIR(mode)) return "is a folder";
   if (S_ISFIFO(mode)) return "is a FIFO, not a file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-  if (S_ISSOCK(mode)) return "is a socket, not a file";
-  return "is not a file";
+  const std::string special = SpecialFileKind(mode);
+  return special.empty() ? "is not a file" : special;
 }
 
 // Reads until the end, the limit or an error. False with errno set on an error.
@@ -67,11 +68,6 @@ bool ReadAll(int descriptor, std::size_t limit, std::string& bytes, bool& more) 
     }
     bytes.append(chunk, static_cast<std::size_t>(got));
   }
-}
-
-bool Blocking(int descriptor) {
-  const int flags = fcntl(descriptor, F_GETFL);
-  return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 }  // namespace
@@ -108,7 +104,7 @@ bool IsPlainFile(const std::string& path, FileFault& fault) {
 }
 
 int OpenForReading(const std::string& path, FileFault& fault) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = OpenFile(path, OpenPurpose::ReadStream);
   if (descriptor < 0) fault = FaultFor(path, errno, false);
   return descriptor;
 }
@@ -138,8 +134,8 @@ bool ReadDescriptorBytes(int descriptor, std::size_t limit, std::string& bytes, 
 bool ReadFileBytes(const std::string& path, std::size_t limit, ReadableKind kind, std::string& bytes,
                    bool& more, FileFault& fault) {
   // Opening a FIFO for reading waits for a writer; a picture file must never do that.
-  const int flags = O_RDONLY | O_CLOEXEC | (kind == ReadableKind::RegularFile ? O_NONBLOCK : 0);
-  const int descriptor = open(path.c_str(), flags);
+  const int descriptor =
+      OpenFile(path, kind == ReadableKind::RegularFile ? OpenPurpose::ReadPlain : OpenPurpose::ReadStream);
   if (descriptor < 0) {
     fault = FaultFor(path, errno, false);
     return false;
@@ -150,7 +146,7 @@ bool ReadFileBytes(const std::string& path, std::size_t limit, ReadableKind kind
     fault = FileFault{false, false, ReasonFor(errno, false)};
   } else if (kind == ReadableKind::RegularFile && !NotAPlainFile(before.st_mode).empty()) {
     fault = FileFault{false, false, NotAPlainFile(before.st_mode)};
-  } else if (kind == ReadableKind::RegularFile && !Blocking(descriptor)) {
+  } else if (kind == ReadableKind::RegularFile && !MakeBlocking(descriptor)) {
     fault = FileFault{false, false, ReasonFor(errno, false)};
   } else {
     read = ReadDescriptorBytes(descriptor, limit, bytes, more, fault);
@@ -181,12 +177,12 @@ void OutputFile::Fail(int error) {
 
 bool OutputFile::Open(const std::string& path, FileFault& fault) {
   // Non-blocking only for the open itself: a FIFO without a reader fails at once (ENXIO).
-  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int descriptor = OpenFile(path, OpenPurpose::Write);
   if (descriptor < 0) {
     fault = FaultFor(path, errno, true);
     return false;
   }
-  if (!Blocking(descriptor) || (file_ = fdopen(descriptor, "w")) == nullptr) {
+  if (!MakeBlocking(descriptor) || (file_ = fdopen(descriptor, "wb")) == nullptr) {
     fault = FileFault{false, false, ReasonFor(errno, true)};
     close(descriptor);
     return false;

@@ -1,31 +1,23 @@
 #include "console/files/line_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "console/files/file_system.h"
 
 namespace console {
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
 
-// A file of our own in the folder for temporary files, gone from it at once: it lives as
-// long as the descriptor. -1 with errno on a fault.
-int NamelessFile() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/snorvels-XXXXXX";
-  const int descriptor = mkostemp(name.data(), O_CLOEXEC);
-  if (descriptor >= 0) unlink(name.c_str());
-  return descriptor;
-}
-
 bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t put = write(descriptor, bytes, count);
+    // A piece at a time: Windows counts the bytes of one write in an unsigned int.
+    const ssize_t put = write(descriptor, bytes, static_cast<unsigned>(std::min(count, ReadChunk)));
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -84,7 +76,7 @@ void LineFile::Fail(const std::string& reason) {
 bool LineFile::Fill() {
   if (read_ > limit_) return false;
   for (;;) {
-    const ssize_t got = read(descriptor_, buffer_.data(), buffer_.size());
+    const ssize_t got = read(descriptor_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       Fail(ReasonFor(errno, false));
@@ -139,7 +131,7 @@ bool LineFile::Rewind(FileFault& fault) {
       fault = FileFault{false, false, "changed its size while it was read"};
       return false;
     }
-    if (lseek(descriptor_, start_, SEEK_SET) < 0) {
+    if (lseek(descriptor_, static_cast<off_t>(start_), SEEK_SET) < 0) {
       fault = FileFault{false, false, ReasonFor(errno, false)};
       return false;
     }

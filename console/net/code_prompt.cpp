@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/net/join_code.h"
+#include "console/net/terminal.h"
 
 namespace console {
 namespace {
@@ -24,14 +25,14 @@ void ClearRow(int row) {
 
 CodeAnswer AskCodeOnTerminal(const std::string& host, std::string& normal) {
   // The terminal itself, not standard input, which may be a script or a pipe.
-  std::FILE* terminal = std::fopen("/dev/tty", "r+");
-  if (terminal == nullptr) return CodeAnswer::NoTerminal;
+  const Terminal terminal = OpenTerminal();
+  if (terminal.in == nullptr) return CodeAnswer::NoTerminal;
   CodeAnswer answer = CodeAnswer::Refused;
   for (int i = 0; i < Tries; ++i) {
-    std::fprintf(terminal, "join code for %s: ", host.c_str());
-    std::fflush(terminal);
+    std::fprintf(terminal.out, "join code for %s: ", host.c_str());
+    std::fflush(terminal.out);
     char line[256];
-    if (std::fgets(line, sizeof line, terminal) == nullptr) break;
+    if (std::fgets(line, sizeof line, terminal.in) == nullptr) break;
     std::string typed(line);
     while (!typed.empty() && (typed.back() == '\n' || typed.back() == '\r')) typed.pop_back();
     const std::string fault = net::CodeFault(typed);
@@ -40,9 +41,9 @@ CodeAnswer AskCodeOnTerminal(const std::string& host, std::string& normal) {
       answer = CodeAnswer::Given;
       break;
     }
-    std::fprintf(terminal, "%s\n", fault.c_str());
+    std::fprintf(terminal.out, "%s\n", fault.c_str());
   }
-  std::fclose(terminal);
+  CloseTerminal(terminal);
   return answer;
 }
 

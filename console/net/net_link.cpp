@@ -1,15 +1,13 @@
 #include "console/net/net_link.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <new>
+
+#include "console/net/socket_calls.h"
 
 namespace console::net {
 
@@ -65,28 +63,18 @@ void RunSideThread(const std::string& what, const std::function<void()>& body) {
   }
 }
 
-WakePipe::WakePipe() {
-  if (pipe2(ends_, O_NONBLOCK | O_CLOEXEC) != 0) ends_[0] = ends_[1] = -1;
-}
+WakePipe::WakePipe() : wake_(std::make_unique<WakeSocket>()) {}
 
-WakePipe::~WakePipe() {
-  for (const int end : ends_) {
-    if (end >= 0) close(end);
-  }
-}
+WakePipe::~WakePipe() = default;
 
-void WakePipe::Wake() {
-  const char byte = 1;
-  // A full pipe already holds a wake-up, so a failed write loses nothing.
-  [[maybe_unused]] const ssize_t written = write(ends_[1], &byte, 1);
-}
+bool WakePipe::Ready() const { return wake_->Descriptor() >= 0; }
+
+void WakePipe::Wake() { wake_->Raise(); }
 
 void WakePipe::Sleep(ENetSocket socket, int milliseconds) {
-  pollfd waits[2] = {{socket, POLLIN, 0}, {ends_[0], POLLIN, 0}};
-  poll(waits, 2, milliseconds);
-  char drained[64];
-  while (read(ends_[0], drained, sizeof drained) > 0) {
-  }
+  pollfd waits[2] = {{socket, POLLIN, 0}, {static_cast<decltype(pollfd::fd)>(wake_->Descriptor()), POLLIN, 0}};
+  PollSockets(waits, 2, milliseconds);
+  wake_->Drain();
 }
 
 int MillisecondsToNextResend(ENetHost* host, int most) {

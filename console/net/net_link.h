@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,19 +45,21 @@ void RunSideThread(const std::string& what, const std::function<void()>& body);
 
 // The thread sleeps on its ENet socket and on this pipe; another thread writes a byte to
 // wake it, so nothing is polled while nothing happens.
+class WakeSocket;
+
 class WakePipe {
  public:
   WakePipe();
   ~WakePipe();
   WakePipe(const WakePipe&) = delete;
   WakePipe& operator=(const WakePipe&) = delete;
-  bool Ready() const { return ends_[0] >= 0; }
+  bool Ready() const;
   void Wake();
   // Sleeps until the socket has a datagram, the pipe is written or `milliseconds` pass.
   void Sleep(ENetSocket socket, int milliseconds);
 
  private:
-  int ends_[2] = {-1, -1};
+  std::unique_ptr<WakeSocket> wake_;
 };
 
 // How long the thread may sleep, at most `most` milliseconds, before ENet must resend a

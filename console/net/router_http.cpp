@@ -1,10 +1,6 @@
 #include "console/net/router_http.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "console/net/socket_calls.h"
 
 #include <cerrno>
 #include <optional>
@@ -112,22 +108,23 @@ bool Connect(int socket, const RouterUrl& url, const Waiting& waiting, std::uint
   to.sin_family = AF_INET;
   to.sin_port = htons(url.port);
   to.sin_addr.s_addr = htonl(url.address);
-  if (connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-    if (errno != EINPROGRESS) {
+  if (connect(static_cast<SocketHandle>(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    if (LastSocketFault() != SocketFault::WouldBlock) {
       why = "the router cannot be reached";
       return false;
     }
     if (!Awaits(socket, POLLOUT, waiting, why)) return false;
     int error = 0;
     socklen_t size = sizeof error;
-    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+    if (getsockopt(static_cast<SocketHandle>(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) != 0 ||
+        error != 0) {
       why = "the router cannot be reached";
       return false;
     }
   }
   sockaddr_in mine{};
   socklen_t size = sizeof mine;
-  if (getsockname(socket, reinterpret_cast<sockaddr*>(&mine), &size) != 0) {
+  if (getsockname(static_cast<SocketHandle>(socket), reinterpret_cast<sockaddr*>(&mine), &size) != 0) {
     why = "the router cannot be reached";
     return false;
   }
@@ -138,8 +135,8 @@ bool Connect(int socket, const RouterUrl& url, const Waiting& waiting, std::uint
 bool SendAll(int socket, std::string_view bytes, const Waiting& waiting, std::string& why) {
   while (!bytes.empty()) {
     if (!Awaits(socket, POLLOUT, waiting, why)) return false;
-    const ssize_t sent = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    const long sent = SendStream(socket, bytes.data(), bytes.size());
+    if (sent < 0 && LastSocketFault() != SocketFault::WouldBlock) {
       why = "the router closed the connection";
       return false;
     }
@@ -233,12 +230,12 @@ bool HttpExchange(const RouterUrl& url, const std::string& request, const Waitin
     char bytes[4096];
     // One byte past the most, to tell an answer of exactly the most from a longer one.
     const std::size_t room = std::min(sizeof bytes, MaxReplyBytes + 1 - received.size());
-    const ssize_t got = recv(socket, bytes, room, 0);
+    const long got = ReceiveStream(socket, bytes, room);
     if (got > 0) {
       received.append(bytes, static_cast<std::size_t>(got));
     } else if (got == 0) {
       ended = true;
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    } else if (LastSocketFault() != SocketFault::WouldBlock) {
       why = "the router broke the connection";
       return false;
     }

@@ -1,10 +1,6 @@
 #include "console/net/router_natpmp.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "console/net/socket_calls.h"
 
 #include <cerrno>
 
@@ -91,7 +87,7 @@ bool AskNatPmp(const Endpoint& gateway, const std::vector<std::uint8_t>& questio
   to.sin_port = htons(gateway.port);
   to.sin_addr.s_addr = htonl(gateway.address);
   // Connected, so the kernel keeps out every datagram that is not from the gateway.
-  if (socket.Descriptor() < 0 || connect(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+  if (socket.Descriptor() < 0 || connect(static_cast<SocketHandle>(socket.Descriptor()), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
     why = "could not ask the gateway";
     return false;
   }
@@ -99,7 +95,7 @@ bool AskNatPmp(const Endpoint& gateway, const std::vector<std::uint8_t>& questio
   const std::uint16_t internal = question.size() >= 6 ? Get16(question.data() + 4) : 0;
   double retry = FirstRetrySeconds;
   for (;;) {
-    [[maybe_unused]] const ssize_t sent = send(socket.Descriptor(), question.data(), question.size(), 0);
+    [[maybe_unused]] const long sent = SendStream(socket.Descriptor(), question.data(), question.size());
     const Waiting step = Within(retry, waiting);
     retry *= 2;
     for (;;) {
@@ -110,9 +106,9 @@ bool AskNatPmp(const Endpoint& gateway, const std::vector<std::uint8_t>& questio
       }
       if (awaited == Awaited::Late) break;
       std::uint8_t bytes[64];
-      const ssize_t got = recv(socket.Descriptor(), bytes, sizeof bytes, MSG_TRUNC);
+      const long got = ReceiveDatagram(socket.Descriptor(), bytes, sizeof bytes);
       // Nothing listens on the gateway's port (ICMP said so): no point asking again.
-      if (got < 0 && errno == ECONNREFUSED) {
+      if (got < 0 && LastSocketFault() == SocketFault::Refused) {
         why = "no answer";
         return false;
       }

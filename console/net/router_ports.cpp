@@ -113,12 +113,12 @@ void RouterPort::Inside::Run() {
 }
 
 bool RouterPort::Inside::TryUpnp(std::string& why) {
-  const Discovery found = DiscoverGateways(settings.ssdp, settings.discoverySeconds, settings.near, Running());
+  const Discovery found = DiscoverGateways(settings.ssdp, settings.discoverySeconds, settings.isNear, Running());
   if (found.descriptions.empty()) {
     why = found.answered ? "no device on this network answered" : "no answer";
     return false;
   }
-  if (!FindGateway(found.descriptions, settings.near, Running(), gateway, why)) return false;
+  if (!FindGateway(found.descriptions, settings.isNear, Running(), gateway, why)) return false;
   std::uint16_t external = port;
   if (!AddMapping(gateway, port, external, LeaseSeconds, Running(), why)) return false;
   externalPort = external;

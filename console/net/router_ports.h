@@ -24,7 +24,7 @@ struct RouterSettings {
   Endpoint ssdp = {0xEFFFFFFA, 1900};        // the SSDP group, 239.255.255.250
   double discoverySeconds = 2;               // how long SSDP answers are collected
   std::optional<Endpoint> natpmpGateway;     // none: the default gateway, port 5351
-  NearTest near = [](std::uint32_t address) { return OnOwnNetwork(address); };
+  NearTest isNear = [](std::uint32_t address) { return OnOwnNetwork(address); };
 };
 
 // The lease asked for, and the least time between two renewals whatever a router grants.

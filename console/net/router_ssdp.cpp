@@ -1,10 +1,6 @@
 #include "console/net/router_ssdp.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "console/net/socket_calls.h"
 
 #include <algorithm>
 
@@ -60,13 +56,14 @@ std::optional<RouterUrl> ReadSsdpAnswer(std::string_view datagram) {
   return std::nullopt;
 }
 
-Discovery DiscoverGateways(const Endpoint& where, double seconds, const NearTest& near, const Waiting& waiting) {
+Discovery DiscoverGateways(const Endpoint& where, double seconds, const NearTest& isNear, const Waiting& waiting) {
   Discovery found;
   const RouterSocket socket(SOCK_DGRAM);
   if (socket.Descriptor() < 0) return found;
   // Across one router at most, as a home's gateways are near.
   const int hops = 2;
-  setsockopt(socket.Descriptor(), IPPROTO_IP, IP_MULTICAST_TTL, &hops, sizeof hops);
+  setsockopt(static_cast<SocketHandle>(socket.Descriptor()), IPPROTO_IP, IP_MULTICAST_TTL,
+             reinterpret_cast<const char*>(&hops), sizeof hops);
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(where.port);
@@ -77,7 +74,7 @@ Discovery DiscoverGateways(const Endpoint& where, double seconds, const NearTest
   int searches = 0;
   while (found.descriptions.size() < MaxDevices) {
     if (searches == 0 || (searches == 1 && RouterClock::now() >= again)) {
-      sendto(socket.Descriptor(), search.data(), search.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+      SendDatagramTo(socket.Descriptor(), search.data(), search.size(), to);
       ++searches;
     }
     const Awaited awaited = AwaitSocket(socket.Descriptor(), POLLIN, searches < 2 ? Waiting{again, window.stop} : window);
@@ -87,14 +84,14 @@ Discovery DiscoverGateways(const Endpoint& where, double seconds, const NearTest
       continue;
     }
     char bytes[MaxAnswerBytes];
-    ssize_t got = 0;
+    long got = 0;
     while (found.descriptions.size() < MaxDevices &&
-           (got = recv(socket.Descriptor(), bytes, sizeof bytes, MSG_TRUNC)) >= 0) {
+           (got = ReceiveDatagram(socket.Descriptor(), bytes, sizeof bytes)) >= 0) {
       if (static_cast<std::size_t>(got) > sizeof bytes) continue;
       const auto url = ReadSsdpAnswer(std::string_view(bytes, static_cast<std::size_t>(got)));
       if (!url) continue;
       found.answered = true;
-      if (!near(url->address)) continue;
+      if (!isNear(url->address)) continue;
       if (std::find(found.descriptions.begin(), found.descriptions.end(), *url) == found.descriptions.end()) {
         found.descriptions.push_back(*url);
       }

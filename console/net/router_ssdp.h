@@ -30,6 +30,6 @@ struct Discovery {
 
 // Searches `where` (the group, or a test's router) and collects answers for `seconds`, or
 // until MaxDevices near ones have come.
-Discovery DiscoverGateways(const Endpoint& where, double seconds, const NearTest& near, const Waiting& waiting);
+Discovery DiscoverGateways(const Endpoint& where, double seconds, const NearTest& isNear, const Waiting& waiting);
 
 }  // namespace console::net

@@ -151,7 +151,7 @@ bool ReadSoapAnswer(const HttpReply& reply, SoapAnswer& answer, std::string& why
   return true;
 }
 
-bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& near, const Waiting& waiting,
+bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& isNear, const Waiting& waiting,
                  Gateway& gateway, std::string& why) {
   why = "no answer";
   for (const RouterUrl& description : descriptions) {
@@ -165,7 +165,7 @@ bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& nea
     }
     auto found = ReadDescription(reply.body, description, why);
     if (!found) continue;
-    if (!near(found->control.address)) {
+    if (!isNear(found->control.address)) {
       why = "the gateway's control address is not on this network";
       continue;
     }

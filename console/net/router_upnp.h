@@ -48,7 +48,7 @@ bool ReadSoapAnswer(const HttpReply& reply, SoapAnswer& answer, std::string& why
 
 // The first of `descriptions` that names a connected WAN connection on a near address,
 // whose outside address (when it tells one) is a public one.
-bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& near, const Waiting& waiting,
+bool FindGateway(const std::vector<RouterUrl>& descriptions, const NearTest& isNear, const Waiting& waiting,
                  Gateway& gateway, std::string& why);
 
 // UDP `external` on the router to `internal` on this machine for `lease` seconds; a router

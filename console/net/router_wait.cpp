@@ -1,13 +1,8 @@
 #include "console/net/router_wait.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "console/net/socket_calls.h"
 
 namespace console::net {
 namespace {
@@ -21,21 +16,16 @@ int MillisecondsLeft(RouterClock::time_point until) {
 
 }  // namespace
 
-StopSignal::StopSignal() {
-  if (pipe2(ends_, O_NONBLOCK | O_CLOEXEC) != 0) ends_[0] = ends_[1] = -1;
-}
+StopSignal::StopSignal() : wake_(std::make_unique<WakeSocket>()) {}
 
-StopSignal::~StopSignal() {
-  for (const int end : ends_) {
-    if (end >= 0) close(end);
-  }
-}
+StopSignal::~StopSignal() = default;
+
+int StopSignal::Descriptor() const { return wake_->Descriptor(); }
 
 void StopSignal::Raise() {
   raised_.store(true);
-  const char byte = 1;
-  // The byte stays unread, so every later wait sees the stop too.
-  [[maybe_unused]] const ssize_t written = write(ends_[1], &byte, 1);
+  // Never drained, so every later wait sees the stop too.
+  wake_->Raise();
 }
 
 Waiting Within(double seconds, const Waiting& outer) {
@@ -52,9 +42,10 @@ Awaited AwaitSocket(int socket, short events, const Waiting& waiting) {
     const int stop = waiting.stop != nullptr ? waiting.stop->Descriptor() : -1;
     // Without its pipe (none could be made) a stop is seen by looking often.
     const int most = waiting.stop != nullptr && stop < 0 ? 100 : left;
-    pollfd waits[2] = {{socket, events, 0}, {stop, POLLIN, 0}};
-    const int ready = poll(waits, 2, std::min(left, most));
-    if (ready < 0 && errno != EINTR) return Awaited::Late;
+    pollfd waits[2] = {{static_cast<decltype(pollfd::fd)>(socket), events, 0},
+                       {static_cast<decltype(pollfd::fd)>(stop), POLLIN, 0}};
+    const int ready = PollSockets(waits, 2, std::min(left, most));
+    if (ready < 0 && LastSocketFault() != SocketFault::WouldBlock) return Awaited::Late;
     if (waits[1].revents != 0) return Awaited::Stopped;
     if (waits[0].revents != 0) return Awaited::Ready;
   }
@@ -62,10 +53,10 @@ Awaited AwaitSocket(int socket, short events, const Waiting& waiting) {
 
 bool AwaitStop(const Waiting& waiting) { return AwaitSocket(-1, 0, waiting) == Awaited::Stopped; }
 
-RouterSocket::RouterSocket(int type) : socket_(::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
+RouterSocket::RouterSocket(int type) : socket_(OpenSocket(type)) {}
 
 RouterSocket::~RouterSocket() {
-  if (socket_ >= 0) close(socket_);
+  if (socket_ >= 0) CloseSocket(socket_);
 }
 
 }  // namespace console::net

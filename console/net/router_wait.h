@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace console::net {
 
+class WakeSocket;
 using RouterClock = std::chrono::steady_clock;
 
 // The host's ending, as something a wait on a socket also sleeps on.
@@ -19,10 +21,10 @@ class StopSignal {
   void Raise();
   bool Raised() const { return raised_.load(); }
   // Readable once raised.
-  int Descriptor() const { return ends_[0]; }
+  int Descriptor() const;
 
  private:
-  int ends_[2] = {-1, -1};
+  std::unique_ptr<WakeSocket> wake_;
   std::atomic<bool> raised_{false};
 };
 
@@ -36,7 +38,7 @@ struct Waiting {
 // `seconds` from now, but no later than `outer` gives up and stopped by the same stop.
 Waiting Within(double seconds, const Waiting& outer);
 
-// A non-blocking socket of the router's thread (`type`: SOCK_DGRAM or SOCK_STREAM), closed
+// A non-blocking IPv4 socket of the router's thread (`type`: SOCK_DGRAM or SOCK_STREAM), closed
 // however its use ends; below 0 when none could be had.
 class RouterSocket {
  public:

@@ -2,7 +2,6 @@
 // network play) and the program runs on it to its end.
 #include "console/program/program.h"
 
-#include <csignal>
 #include <iostream>
 #include <new>
 
@@ -11,6 +10,7 @@
 #include "console/program/headless_modes.h"
 #include "console/program/installed_backend.h"
 #include "console/program/network_modes.h"
+#include "console/program/process_setup.h"
 
 namespace console {
 namespace {
@@ -51,9 +51,7 @@ int RunFromArguments(int argc, char** argv, const ProgramParts& parts) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramParts& parts) {
-  // A file whose reader has gone (a tone log piped into `head`) is a write that fails, which
-  // the run reports naming the file; the signal such a write sends would end it unexplained.
-  std::signal(SIGPIPE, SIG_IGN);
+  PrepareProcess();
   try {
     return RunFromArguments(argc, argv, parts);
   } catch (const std::bad_alloc&) {

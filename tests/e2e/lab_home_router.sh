@@ -49,6 +49,13 @@ stop_router() {
 
 forwardings() { lab_run home nft list chain inet filter prerouting_miniupnpd | grep -c dnat || true; }
 
+# The Windows program as the host (SNORVELS_HOST_PROGRAM, under Wine) knows no SIGTERM: its
+# script ends it after the guest's visit, and the host without a router is killed once it
+# has said so.
+ends_by_itself=${SNORVELS_HOST_PROGRAM:+yes}
+last_serve=("serve")
+[ -z "$ends_by_itself" ] || last_serve=()
+
 lab_router home
 lab_machine_behind home host
 lab_machine guest
@@ -56,7 +63,7 @@ host_side=(ip netns exec "$lab_prefix-host")
 peer_side=(ip netns exec "$lab_prefix-guest")
 for way in upnp natpmp; do
   start_router "$way"
-  start_host "host-$way" "${into_game[@]}" "serve" "shot $work/host-$way.png" "serve"
+  start_host "host-$way" "${into_game[@]}" "serve" "shot $work/host-$way.png" "${last_serve[@]}"
   await_line "$work/host-$way.out" "the router forwards UDP port"
   join=$(sed -n 's/.*friends join with: snorvels --join //p' "$work/host-$way.out")
   [ "${join%:*}" = "${lab_ip[home]}" ] || fail "$way: friends join at the router's outside address, not $join"
@@ -67,9 +74,9 @@ for way in upnp natpmp; do
   [ "$status" -eq 0 ] || fail "$way: the guest joins through the router: $(cat "$work/guest-$way.err")"
   await_file "$work/host-$way.png"
   same_picture "$work/guest-$way.png" "$work/host-$way.png" "$way: the guest plays the host's game"
-  kill -TERM "$host_pid"
+  [ -n "$ends_by_itself" ] || kill -TERM "$host_pid"
   await_end "$host_pid" "$way: the host"
-  [ "$status" -eq 0 ] || fail "$way: the host ends with status 0 on SIGTERM, not $status"
+  [ "$status" -eq 0 ] || fail "$way: the host ends with status 0, not $status"
   grep -q "the router no longer forwards UDP port ${join#*:}" "$work/host-$way.out" ||
     fail "$way: the host says it took the forwarding back: $(cat "$work/host-$way.out")"
   [ "$(forwardings)" -eq 0 ] || fail "$way: the router forwards nothing once the host has ended"
@@ -81,7 +88,12 @@ lab_machine lone
 host_side=(ip netns exec "$lab_prefix-lone")
 start_host alone "serve"
 await_line "$work/alone.out" "no router forwards UDP port $port (UPnP: no answer; NAT-PMP: no default gateway)"
-kill -TERM "$host_pid"
-await_end "$host_pid" "the host without a router"
-[ "$status" -eq 0 ] || fail "the host without a router ends with status 0, not $status"
+if [ -n "$ends_by_itself" ]; then
+  kill -KILL "$host_pid"
+  await_end "$host_pid" "the host without a router"
+else
+  kill -TERM "$host_pid"
+  await_end "$host_pid" "the host without a router"
+  [ "$status" -eq 0 ] || fail "the host without a router ends with status 0, not $status"
+fi
 echo "home router: all passed"

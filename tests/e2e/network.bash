@@ -9,6 +9,13 @@ code=K7MQ-2X9R-TB4W
 host_side=()
 peer_side=()
 host_address=127.0.0.1
+# The host's and the peers' program: this build's, unless another system's build is to
+# play one side (the Windows program under Wine: SNORVELS_HOST_RUN="wine", and the program
+# in SNORVELS_HOST_PROGRAM; the same for the peers).
+host_program=("$snorvels")
+peer_program=("$snorvels")
+[ -z "${SNORVELS_HOST_PROGRAM:-}" ] || host_program=(${SNORVELS_HOST_RUN:-} "$SNORVELS_HOST_PROGRAM")
+[ -z "${SNORVELS_PEER_PROGRAM:-}" ] || peer_program=(${SNORVELS_PEER_RUN:-} "$SNORVELS_PEER_PROGRAM")
 # Tests on this machine's own networks leave its router alone.
 host_flags=(--no-router)
 # Every wait here is for a condition (a line in a process's output, a file written, a run
@@ -27,7 +34,7 @@ start_host() {
   local name=$1
   shift
   printf '%s\n' "$@" > "$work/$name.txt"
-  "${host_side[@]}" "$snorvels" --headless --script "$work/$name.txt" --seed 99 --host 0 "${host_flags[@]}" --code "$code" \
+  "${host_side[@]}" "${host_program[@]}" --headless --script "$work/$name.txt" --seed 99 --host 0 "${host_flags[@]}" --code "$code" \
     --tone-log "$work/$name-tones.log" > "$work/$name.out" 2> "$work/$name.err" &
   host_pid=$!
   started+=("$host_pid")
@@ -52,7 +59,7 @@ peer() {
   shift
   printf '%s\n' "$@" > "$work/$name.txt"
   set +e
-  timeout $((patience * 2)) "${peer_side[@]}" "$snorvels" --headless --script "$work/$name.txt" "$role" "$host_address:$port" --code "$with" \
+  timeout $((patience * 2)) "${peer_side[@]}" "${peer_program[@]}" --headless --script "$work/$name.txt" "$role" "$host_address:$port" --code "$with" \
     --tone-log "$work/$name-tones.log" 2> "$work/$name.err"
   status=$?
   set -e
@@ -63,7 +70,7 @@ start_peer() {
   local name=$1 role=$2
   shift 3
   printf '%s\n' "$@" > "$work/$name.txt"
-  "${peer_side[@]}" "$snorvels" --headless --script "$work/$name.txt" "$role" "$host_address:$port" --code "$code" \
+  "${peer_side[@]}" "${peer_program[@]}" --headless --script "$work/$name.txt" "$role" "$host_address:$port" --code "$code" \
     2> "$work/$name.err" &
   peer_pid=$!
   started+=("$peer_pid")

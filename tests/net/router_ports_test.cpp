@@ -109,7 +109,7 @@ class Asking {
     settings.discoverySeconds = 0.5;
     settings.natpmpGateway = Endpoint{settings.ssdp.address, router_.NatPmpPort()};
     if (nearOnly) {
-      settings.near = [network = RouterIp(n) & ~0xFFu](std::uint32_t address) { return (address & ~0xFFu) == network; };
+      settings.isNear = [network = RouterIp(n) & ~0xFFu](std::uint32_t address) { return (address & ~0xFFu) == network; };
     }
     port_.emplace(HostPort, [this](const std::string& line) { heard.Say(line); }, std::move(settings));
   }

@@ -110,14 +110,17 @@ TEST(PictureSearch, ListsEveryFolderOnceInOrderLeavingOutWhatIsUnsetOrRelative) 
     std::vector<std::string> folders;
   } cases[] = {
       {"nothing set: the XDG defaults",
-       {"", "/games", "", "", "", ""},
+       {"", "/games", "", "", "", "", ""},
+       {"/games", "/usr/local/share/snorvels", "/usr/share/snorvels"}},
+      {"Windows' local application data is no place on Linux",
+       {"", "/games", "", "", "", "", "/home/p/AppData/Local"},
        {"/games", "/usr/local/share/snorvels", "/usr/share/snorvels"}},
       {"the binary in the current folder; relative and empty XDG entries left out",
-       {"", "/opt/s/bin", "/opt/s/bin", "", "share::/srv/", "/home/p"},
+       {"", "/opt/s/bin", "/opt/s/bin", "", "share::/srv/", "/home/p", ""},
        {"/opt/s/bin", "/opt/s/share/snorvels", "/opt/s/share/games/snorvels", "/home/p/.local/share/snorvels",
         "/srv/snorvels"}},
       {"SNORVELS_DATA with a trailing slash and dots is the same folder",
-       {"/data/./pictures/", "/data/pictures", "", "/x", "/x", ""},
+       {"/data/./pictures/", "/data/pictures", "", "/x", "/x", "", ""},
        {"/data/pictures", "/x/snorvels"}},
   };
   for (const auto& c : cases) {

@@ -2,13 +2,16 @@
 """Golden replays: runs each committed key script headless and compares every file it writes
 (its dumps, its shots and the tone log) with the expected copies beside it.
 
-    run_replays.py SNORVELS [--refresh] [NAME ...]
+    run_replays.py SNORVELS [--refresh] [--runner COMMAND] [NAME ...]
 
 A replay NAME is NAME.txt in this folder; a comment line "# args: ..." in it gives the
 program's further arguments (--seed N), its dump and shot lines name files plainly. Its
 expected files are in the folder NAME/. Each run writes into a temporary folder of its own,
 removed afterwards. --refresh writes what the runs
-produce as the new expected files instead of comparing them.
+produce as the new expected files instead of comparing them. --runner runs the program
+through COMMAND (--runner wine for the Windows build's snorvels.exe), which must hand it
+the paths of this system as they are. --exact asks each file to be the expected one byte for
+byte (a build on another system writes what the Linux build wrote).
 """
 
 import argparse
@@ -41,7 +44,7 @@ def extra_arguments(script_path):
     return arguments
 
 
-def run(program, name, work, folder):
+def run(program, name, work, folder, runner):
     """Runs the replay, its files written into folder; returns (status, standard error).
 
     The program runs in its own folder, where its picture files are; the script's dump and
@@ -58,7 +61,7 @@ def run(program, name, work, folder):
     with open(pointed, "w", encoding="utf-8") as text:
         text.writelines(lines)
     command = [program, "--headless", "--script", pointed, "--tone-log", os.path.join(folder, TONE_LOG)]
-    done = subprocess.run(command + extra_arguments(script), cwd=os.path.dirname(program),
+    done = subprocess.run(runner + command + extra_arguments(script), cwd=os.path.dirname(program),
                           capture_output=True, text=True, timeout=300)
     return done.returncode, done.stderr
 
@@ -175,16 +178,21 @@ def compare_file(expected_path, actual_path):
     return compare_text(expected_path, actual_path)
 
 
+def same_bytes(expected_path, actual_path):
+    with open(expected_path, "rb") as e, open(actual_path, "rb") as a:
+        return e.read() == a.read()
+
+
 # --- the replays -------------------------------------------------------------------------
 
-def check(program, name, refresh):
+def check(program, name, refresh, runner, exact=False):
     """Runs one replay; returns the lines that report its faults (none when it passed)."""
     expected_folder = os.path.join(HERE, name)
     work = tempfile.mkdtemp(prefix="snorvels-replay-%s-" % name)
     folder = os.path.join(work, "files")
     os.mkdir(folder)
     try:
-        status, errors = run(program, name, work, folder)
+        status, errors = run(program, name, work, folder, runner)
         if status != 0:
             return ["the run ended with status %d: %s" % (status, errors.strip())]
         written = sorted(os.listdir(folder))
@@ -198,8 +206,10 @@ def check(program, name, refresh):
         faults += ["%s: written, not expected" % f for f in written if f not in expected]
         for f in expected:
             if f in written:
-                faults += ["%s: %s" % (f, d) for d in compare_file(os.path.join(expected_folder, f),
-                                                                   os.path.join(folder, f))]
+                found = compare_file(os.path.join(expected_folder, f), os.path.join(folder, f))
+                if not found and exact and not same_bytes(os.path.join(expected_folder, f), os.path.join(folder, f)):
+                    found = ["the same content written in other bytes"]
+                faults += ["%s: %s" % (f, d) for d in found]
         return faults
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -209,6 +219,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", help="the snorvels program")
     parser.add_argument("--refresh", action="store_true", help="write the expected files anew")
+    parser.add_argument("--runner", default="", help="the command that runs the program (wine)")
+    parser.add_argument("--exact", action="store_true",
+                        help="each file must be byte for byte the expected one, not only alike in content")
     parser.add_argument("names", nargs="*", help="the replays (default: all)")
     arguments = parser.parse_intermixed_args()
     names = arguments.names or replay_names()
@@ -217,7 +230,8 @@ def main():
         parser.error("no replay named %s" % ", ".join(unknown))
     failed = 0
     for name in names:
-        faults = check(os.path.abspath(arguments.program), name, arguments.refresh)
+        faults = check(os.path.abspath(arguments.program), name, arguments.refresh, shlex.split(arguments.runner),
+                       arguments.exact)
         if faults:
             failed += 1
             print("replay %s: FAILED" % name)
