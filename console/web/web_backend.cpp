@@ -11,6 +11,7 @@
 #include "console/clock_start.h"
 #include "console/console.h"
 #include "console/frame_conversion.h"
+#include "console/gamepad.h"
 #include "console/key_places.h"
 #include "console/web/key_names.h"
 #include "console/web/web_pads.h"
@@ -43,6 +44,9 @@ EM_JS(void, PageQueueTone, (double start, double frequency, double seconds, int 
   Module.page.queueTone(start, frequency, seconds, newSound != 0);
 });
 
+// What the screen shown takes from a pad (PadMode's number): the touch controls follow it.
+EM_JS(void, PageSetPadMode, (int mode), { Module.page.setPadMode(mode); });
+
 EM_JS(void, PageRumble, (int pad, double seconds), { Module.page.rumble(pad, seconds); });
 
 EM_JS(void, PageShowFatalStop, (const char* text), { Module.page.showFatalStop(UTF8ToString(text)); });
@@ -54,7 +58,15 @@ EM_JS(void, PageShowNotice, (const char* text, int fault), { Module.page.showNot
 // about this often during a long sound, not at every tone.
 constexpr double QueueAheadSeconds = 0.25;
 
-enum EventKind { NoEvent = 0, KeyPress = 1, PadCame = 2, PadWent = 3, PadButtonMoved = 4, PadStickMoved = 5 };
+enum EventKind {
+  NoEvent = 0,
+  KeyPress = 1,
+  PadCame = 2,
+  PadWent = 3,
+  PadButtonMoved = 4,
+  PadStickMoved = 5,
+  TouchButtonMoved = 6,
+};
 constexpr int LongestCode = 32;
 
 class WebBackend : public Backend {
@@ -82,8 +94,10 @@ class WebBackend : public Backend {
   // Rests until the page has an event or the clock reaches `until`, then takes the events.
   void RestUntil(double until, bool forKey);
   void TakeEvents();
+  void TellPadMode();
 
   WebPads pads_;
+  int toldPadMode_ = -1;
   bool mute_;
   std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * ScreenWidth * ScreenHeight);
   double start_ = emscripten_get_now();
@@ -124,12 +138,23 @@ void WebBackend::TakeEvents() {
         pads_.Button(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), numbers[2] != 0);
         break;
       case PadStickMoved: pads_.Stick(static_cast<int>(numbers[0]), numbers[1], numbers[2]); break;
+      case TouchButtonMoved:
+        pads_.Touch(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]), numbers[2] != 0);
+        break;
       default: break;
     }
   }
 }
 
+void WebBackend::TellPadMode() {
+  const int mode = static_cast<int>(CurrentPadMode());
+  if (mode == toldPadMode_) return;
+  toldPadMode_ = mode;
+  PageSetPadMode(mode);
+}
+
 void WebBackend::RestUntil(double until, bool forKey) {
+  TellPadMode();
   const double left = until - Now();
   if (!(left > 0)) return;
   PageRest(std::isinf(left) ? left : left * 1000, forKey);

@@ -37,12 +37,12 @@ h.withBrowser(async (browser, needs) => {
     await page.close();
 
     const refused = [
-      {query: '?host', says: /--host: this snorvels was built without network play/},
-      {query: '?join=192.0.2.1&code=K7MQ2X9RTB4W', says: /--join: this snorvels was built without network play/},
-      {query: '?headless&script=keys.txt', says: /--headless: this snorvels was built without headless runs/},
-      {query: '?seed=seven', says: /--seed takes a whole number from 0 to 4294967295, not 'seven'/},
-      {query: '?first-pad=3', says: /--first-pad takes 1 or 2/},
-      {query: '?colour', says: /bad argument '--colour'/},
+      {query: '?host', says: /\?host: this snorvels was built without network play/},
+      {query: '?join=192.0.2.1&code=K7MQ2X9RTB4W', says: /\?join: this snorvels was built without network play/},
+      {query: '?headless&script=keys.txt', says: /\?headless: this snorvels was built without headless runs/},
+      {query: '?seed=seven', says: /\?seed takes a whole number from 0 to 4294967295, not 'seven'/},
+      {query: '?first-pad=3', says: /\?first-pad takes 1 or 2/},
+      {query: '?colour', says: /The page's address asks for 'colour', which the page does not know\.\n.*seed=N/s},
     ];
     for (const {query, says} of refused) {
       page = await h.openPage(browser, whole.url + query);
