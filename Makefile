@@ -49,7 +49,8 @@ TEST_PACKAGES := \
   miniupnpd \
   vde2 \
   x11vnc \
-  chromium
+  chromium \
+  firefox-esr
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The page: emscripten's configure of its own, and the folder a web server serves.

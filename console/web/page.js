@@ -188,6 +188,8 @@
     document.getElementById('stage').prepend(touch.controls.sides.left);
     document.getElementById('stage').append(touch.controls.sides.right);
     document.body.classList.add('touch');
+    document.getElementById('first-line').textContent =
+      'A tap on the picture (or Enter) goes on; the third screen shows both players\' keys.';
     fit();
   }
   if (navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(any-pointer: coarse)').matches)) {
