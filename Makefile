@@ -1,6 +1,6 @@
 # The two commands of the README, `make play` and `make test`. Both install what is missing,
 # then build. `make package` makes the Debian package; `make web` the browser page,
-# `make web-serve` serves it on this computer.
+# `make web-serve` serves it on this computer, `make web-dist` packs it into one zip.
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 # What building and playing the game needs. One package a line, so changes to the lists
@@ -21,11 +21,13 @@ PLAY_PACKAGES := \
 PACKAGE_PACKAGES := \
   dpkg-dev \
   file
-# What building the page needs besides: emscripten (and its optimiser) and node to run it.
+# What building the page needs besides: emscripten (and its optimiser), node to run it, zip
+# to pack it for a web host.
 WEB_PACKAGES := \
   emscripten \
   binaryen \
-  nodejs
+  nodejs \
+  zip
 # Some builds of nodejs (NodeSource's) bring their own npm, which Debian's npm package
 # conflicts with; only without one is the package asked for.
 NPM_PACKAGE := $(if $(shell command -v npm 2>/dev/null),,npm)
@@ -62,7 +64,7 @@ WEB_PORT ?= 8000
 # unfreezes it).
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emscripten-cache EM_FROZEN_CACHE=
 
-.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-deps web-test-driver pictures clean
+.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-dist web-deps web-test-driver pictures clean
 
 # Only the game and its picture files: no tests, no test libraries.
 play: play-build
@@ -93,6 +95,15 @@ web: web-deps pictures
 
 web-serve: web
 	node tools/setup/serve_page.js $(WEB_OUTPUT) $(WEB_PORT)
+
+# The page as one zip for any static web host: its files at the zip's top, to unpack into
+# the host's folder.
+WEB_DIST ?= build-web-dist
+web-dist: web
+	mkdir -p $(WEB_DIST)
+	rm -f $(WEB_DIST)/snorvels-page.zip
+	cd $(WEB_OUTPUT) && zip -q -X -9 $(abspath $(WEB_DIST))/snorvels-page.zip *
+	@echo "$(WEB_DIST)/snorvels-page.zip: unpack it into a static web host's folder and open index.html"
 
 # The picture files and the icons alone, from the native build (configured without tests
 # if new).
@@ -129,4 +140,4 @@ deps:
 	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) $(NPM_PACKAGE)
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT)
+	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT) $(WEB_DIST)
