@@ -316,9 +316,10 @@
     takeEvent() {
       return events.shift();
     },
-    present(rgba) {
-      image.data.set(rgba);
-      picture.putImageData(image, 0, 0);
+    // `rows`: the frame's whole rows from y on, the rectangle's part of them new.
+    present(rows, x, y, width, height) {
+      image.data.set(rows, y * Width * 4);
+      picture.putImageData(image, 0, 0, x, y, width, height);
       page.presentedAt = performance.now();
       page.presents += 1;
       if (!firstFrameAt) firstFrameAt = page.presentedAt;

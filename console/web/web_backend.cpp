@@ -10,9 +10,10 @@
 
 #include "console/clock_start.h"
 #include "console/console.h"
-#include "console/frame_conversion.h"
+#include "console/colours.h"
 #include "console/gamepad.h"
 #include "console/key_places.h"
+#include "console/web/changed_area.h"
 #include "console/web/key_names.h"
 #include "console/web/web_pads.h"
 
@@ -35,7 +36,11 @@ EM_JS(int, PageTakeEvent, (double* numbers, char* code, int codeSize), {
   return event.kind;
 });
 
-EM_JS(void, PagePresent, (const std::uint8_t* rgba, int size), { Module.page.present(HEAPU8.subarray(rgba, rgba + size)); });
+// Shows the rectangle (x, y, width, height) of the frame; `rgba` holds the whole frame's rows
+// from row y on, the rectangle's up to date.
+EM_JS(void, PagePresent, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  Module.page.present(HEAPU8.subarray(rgba + y * 2560, rgba + (y + height) * 2560), x, y, width, height);
+});
 
 // The console's clock reads `clockAtZero` plus performance.now() in seconds.
 EM_JS(void, PageSetClock, (double clockAtZero), { Module.page.setClock(clockAtZero); });
@@ -100,17 +105,37 @@ class WebBackend : public Backend {
   int toldPadMode_ = -1;
   bool mute_;
   std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(4 * ScreenWidth * ScreenHeight);
+  // The frame the page shows, and whether it shows any yet.
+  std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight);
+  bool shownOnce_ = false;
   double start_ = emscripten_get_now();
   double clockAtStart_ = SecondsSinceMidnight();
   double lastPresent_ = -1;
   static constexpr double RefreshSeconds = 1.0 / 60;
 };
 
+// Only the changed part of the frame goes to the page: a key changes one player's half or
+// less, and the browser's work grows with the pixels it takes.
 void WebBackend::Present() {
-  ConvertFrameToRgba(Framebuffer(), rgba_.data());
-  PagePresent(rgba_.data(), static_cast<int>(rgba_.size()));
+  const std::uint8_t* frame = Framebuffer();
+  ChangedArea area = shownOnce_ ? FindChangedArea(shown_.data(), frame) : ChangedArea{0, 0, ScreenWidth, ScreenHeight};
   MarkPresented();
   lastPresent_ = Now();
+  if (area.width == 0) return;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const int row = y * ScreenWidth;
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const PaletteColour& colour = Palette[frame[row + x] & 15];
+      std::uint8_t* pixel = &rgba_[4 * (row + x)];
+      pixel[0] = colour.red;
+      pixel[1] = colour.green;
+      pixel[2] = colour.blue;
+      pixel[3] = 0xFF;
+    }
+  }
+  std::copy(frame, frame + ScreenWidth * ScreenHeight, shown_.begin());
+  shownOnce_ = true;
+  PagePresent(rgba_.data(), area.x, area.y, area.width, area.height);
 }
 
 void WebBackend::PresentIfDue() {
