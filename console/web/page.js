@@ -86,43 +86,7 @@
     resolve();
   }
 
-  // A hidden tab's timers fire once a second at most; a sound's next tones would come too
-  // late. There the rests end by a worker's timer, which the browser keeps punctual.
-  const timers = {
-    worker: null,
-    next: 1,
-    pending: new Map(),
-    set(milliseconds, action) {
-      if (document.hidden && this.startWorker()) {
-        const id = this.next++;
-        this.pending.set(id, action);
-        this.worker.postMessage({id, milliseconds});
-        return {worker: id};
-      }
-      return {timeout: setTimeout(action, milliseconds)};
-    },
-    clear(timer) {
-      if (!timer) return;
-      if (timer.worker) this.pending.delete(timer.worker);
-      else clearTimeout(timer.timeout);
-    },
-    startWorker() {
-      if (this.worker) return true;
-      try {
-        const source = 'onmessage = (e) => setTimeout(() => postMessage(e.data.id), e.data.milliseconds);';
-        this.worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
-        this.worker.onmessage = (event) => {
-          const action = this.pending.get(event.data);
-          this.pending.delete(event.data);
-          if (action) action();
-        };
-        return true;
-      } catch (error) {
-        return false;  // no workers here: the page's own timers, late or not
-      }
-    },
-  };
-  let timer = null;
+  let timer = 0;
 
   // ---- the keyboard, by physical place (KeyboardEvent.code) ----
   function boxOpen() {
@@ -299,17 +263,15 @@
       return new Promise((resolve) => {
         const done = () => {
           page.restingForKey = false;
-          timers.clear(timer);
-          timer = null;
+          clearTimeout(timer);
           resolve();
         };
         wakeUp = done;
         if (Number.isFinite(milliseconds)) {
-          timer = timers.set(Math.max(0, milliseconds), () => {
-            timer = null;
+          timer = setTimeout(() => {
             wakeUp = null;
             done();
-          });
+          }, Math.max(0, milliseconds));
         }
       });
     },

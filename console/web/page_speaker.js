@@ -17,7 +17,7 @@
 window.PageSpeaker = (() => {
   // The script processor's buffer: long enough that the page's thread, busy for a moment,
   // seldom misses one; the tone stream plays far enough behind the clock for it.
-  const ProcessorSamples = 2048;
+  const ProcessorSamples = 4096;
   // The stream is corrected only when the clocks drift apart by more than the noise of
   // reading them.
   const OffsetSlack = 0.005;

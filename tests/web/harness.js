@@ -219,19 +219,22 @@ async function press(page, line) {
   }
 }
 
-// The canvas as 640 x 480 colour numbers (-1 for a pixel of no palette colour).
+// The canvas as 640 x 480 colour numbers (-1 for a pixel of no palette colour). The page
+// turns its pixels into one hex digit each: a long array crosses WebDriver BiDi slowly.
 async function canvasColours(page) {
-  const rgba = await page.evaluate(() => {
+  const digits = await page.evaluate((palette) => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return Array.from(data);
-  });
-  check(rgba.length === Width * Height * 4, 'the canvas is 640 x 480');
+    const number = new Map(palette.map((rgb, i) => [rgb, i.toString(16)]));
+    const out = new Array(data.length / 4);
+    for (let i = 0; i < out.length; ++i) {
+      out[i] = number.get((data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2]) || '?';
+    }
+    return out.join('');
+  }, Palette);
+  check(digits.length === Width * Height, 'the canvas is 640 x 480');
   const colours = new Int8Array(Width * Height);
-  for (let i = 0; i < Width * Height; ++i) {
-    const rgb = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
-    colours[i] = Palette.indexOf(rgb);
-  }
+  for (let i = 0; i < Width * Height; ++i) colours[i] = digits[i] === '?' ? -1 : parseInt(digits[i], 16);
   return colours;
 }
 

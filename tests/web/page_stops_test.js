@@ -5,6 +5,8 @@
 // headless runs) or a bad value is refused in the box in the address's words; opened as a
 // file where the browser refuses to load its parts, the page tells to serve its folder; the
 // first line tells the key that goes on; a reload asks first during a game, not before;
+// without its speaker the page plays on and the bar says why there is no sound; a key with
+// no code goes by what it types;
 // Alt+Enter and the button ask for full screen; the game's keys are kept from the browser.
 'use strict';
 
@@ -26,6 +28,10 @@ h.withBrowsers(async (browser, needs) => {
   const lacking = fs.mkdtempSync(path.join(needs.work, 'lacking-'));
   for (const file of fs.readdirSync(needs.webBuild)) {
     if (file !== 'PLAATJE2.ZV') fs.copyFileSync(path.join(needs.webBuild, file), path.join(lacking, file));
+  }
+  const speakerless = fs.mkdtempSync(path.join(needs.work, 'speakerless-'));
+  for (const file of fs.readdirSync(needs.webBuild)) {
+    if (file !== 'speaker.wasm') fs.copyFileSync(path.join(needs.webBuild, file), path.join(speakerless, file));
   }
   const broken = await h.serve(lacking);
   const whole = await h.serve(needs.webBuild);
@@ -54,6 +60,18 @@ h.withBrowsers(async (browser, needs) => {
         box.status + ' ' + box.text);
       await page.close();
     }
+
+    // A page whose speaker is missing plays on, and the bar says why there is no sound.
+    const mute = await h.serve(speakerless);
+    page = await h.openPage(browser, mute.url + '?seed=3');
+    await h.settle(page);
+    await h.press(page, 'ENTER');
+    await h.waitFor(page, () => /^No sound: the server did not send speaker\.wasm \(HTTP 404\): serve the page's whole folder/
+      .test(document.getElementById('sound-note').textContent) && !document.getElementById('sound-note').hidden,
+    'the bar to say why there is no sound', 10);
+    h.check(await page.evaluate(() => document.getElementById('box').hidden), 'the game plays on without sound');
+    await page.close();
+    mute.server.close();
 
     page = await h.openPage(browser, whole.url + '?help');
     const help = await boxText(page);
@@ -136,6 +154,13 @@ h.withBrowsers(async (browser, needs) => {
     page = await h.openPage(browser, whole.url + '?mute&seed=3');
     await h.settle(page);
     h.check(await page.evaluate(() => document.getElementById('box').hidden), 'a muted page plays');
+    // A key without a code (some on-screen keyboards send none) is known by what it types:
+    // Enter goes on from the title.
+    const presents = await page.evaluate(() => window.snorvelsPage.presents);
+    await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})));
+    await h.settle(page);
+    h.check(await page.evaluate((before) => window.snorvelsPage.presents > before, presents),
+      'a key without a code goes on as its key does');
     await page.evaluate(() => {
       window.prevented = {};
       window.addEventListener('keydown', (event) => { window.prevented[event.code] = event.defaultPrevented; });

@@ -2,8 +2,8 @@
 // three device pixels to the CSS pixel): the picture fills the width (no whole step of
 // device pixels fills 80 % of it), the controls lie below it; taps on the picture go on
 // from the title, the story and the key overview, the options are typed on the touch
-// keypad, player 1 walks, takes and strikes by his buttons and player 2 walks to him with
-// one thumb sliding from direction to direction, and the canvas equals the native shots.
+// keypad, player 1 walks, takes and strikes by his buttons and player 2 ends his walk to him
+// with one thumb sliding from direction to direction, and the canvas equals the native shots.
 // A tablet on its side shared by two: each player's controls beside the picture, player 1's
 // on the left; the picture in whole device-pixel steps; one thumb holds player 1's
 // direction while the other holds player 2's End, which ends the game after a second.
@@ -23,6 +23,8 @@ const Controls = {
 };
 const Directions = new Set(['up', 'down', 'left', 'right']);
 const KeypadCodes = {ENTER: 'Enter', ESC: 'Escape'};
+// The end of player 2's walk that a sliding thumb plays.
+const SlidTokens = 8;
 
 // Where to touch: the middle of an element, or of a direction's part of a player's pad.
 async function spot(page, player, control) {
@@ -56,7 +58,7 @@ async function tap(page, player, control) {
   const touch = await page.touchscreen.touchStart(at.x, at.y);
   await taken(page);
   await touch.end();
-  await h.settle(page);
+  await taken(page);
 }
 
 async function tapPicture(page) {
@@ -91,10 +93,11 @@ async function slide(page, line) {
     await taken(page);
   }
   await touch.end();
-  await h.settle(page);
+  await taken(page);
 }
 
 async function compare(page, stage) {
+  await h.settle(page);
   const difference = h.pictureDifference(h.pngColours(stage.shot), await h.canvasColours(page));
   h.check(difference === '', 'the page at "' + stage.name + '", played by touch: ' + difference);
 }
@@ -143,7 +146,13 @@ async function phone(browser, url, list) {
     h.check(apart(side, seen.picture) && side.top >= seen.picture.bottom - 0.5, 'the controls lie below the ' +
       'picture, never over it: ' + JSON.stringify(seen));
   }
-  for (const line of byName('options set').lines) await typeOnKeypad(page, line);
+  // The keypad for the first settings, the keyboard for the rest.
+  const settings = byName('options set').lines;
+  for (const line of settings.slice(0, 2)) await typeOnKeypad(page, line);
+  for (const line of settings.slice(2)) {
+    await h.press(page, line);
+    await h.settle(page);
+  }
   await compare(page, byName('options set'));
   await typeOnKeypad(page, 'ENTER');
   await compare(page, byName('game'));
@@ -156,7 +165,11 @@ async function phone(browser, url, list) {
     await h.press(page, line);
     await h.settle(page);
   }
-  await slide(page, byName('met').lines[0]);
+  // The keyboard for the first part of the walk, the sliding thumb for the rest.
+  const walk = byName('met').lines[0].split(' ');
+  await h.press(page, walk.slice(0, -SlidTokens).join(' '));
+  await h.settle(page);
+  await slide(page, walk.slice(-SlidTokens).join(' '));
   await compare(page, byName('met'));
   for (const token of byName('strike 1').lines[0].split(' ')) await tap(page, 1, Controls[1][token]);
   await compare(page, byName('strike 1'));

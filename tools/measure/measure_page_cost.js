@@ -93,22 +93,23 @@ async function share(pid, during) {
 
 // Both players hold a key, typed again as a held key repeats: player 1 east or west (D, A),
 // player 2 west or east (the arrows), each turning round every TurnPresses presses, to and
-// fro between rooms near where they start.
+// fro between rooms near where they start. The presses are made in the page, as the
+// keyboard's repeat makes them: a driver's key events cost the browser more than the page.
 const TurnPresses = 2;
-function holdBoth(page, browserName) {
-  const ways = browserName === 'firefox' ? [['d', 'ArrowLeft'], ['a', 'ArrowRight']]
-    : [['KeyD', 'ArrowLeft'], ['KeyA', 'ArrowRight']];
+function holdBoth(page) {
   return async (seconds) => {
-    const until = Date.now() + seconds * 1000;
-    for (let press = 0; Date.now() < until; ++press) {
-      const keys = ways[Math.floor(press / TurnPresses) % 2];
-      if (press % TurnPresses === 0 && press > 0) {
-        for (const key of ways[(Math.floor(press / TurnPresses) + 1) % 2]) await page.keyboard.up(key);
-      }
-      for (const key of keys) await page.keyboard.down(key);
-      await h.sleep(RepeatMilliseconds);
-    }
-    for (const key of [...ways[0], ...ways[1]]) await page.keyboard.up(key);
+    await page.evaluate((milliseconds, turn) => {
+      const ways = [['KeyD', 'ArrowLeft'], ['KeyA', 'ArrowRight']];
+      let press = 0;
+      window.holding = setInterval(() => {
+        for (const code of ways[Math.floor(press / turn) % 2]) {
+          window.dispatchEvent(new KeyboardEvent('keydown', {code, key: code, repeat: press % turn !== 0}));
+        }
+        ++press;
+      }, milliseconds);
+    }, RepeatMilliseconds, TurnPresses);
+    await h.sleep(seconds * 1000);
+    await page.evaluate(() => clearInterval(window.holding));
   };
 }
 
@@ -139,7 +140,7 @@ async function measure(browser, needs, url) {
   await h.sleep(2000);
   const game = await share(pid);
   const presentsBefore = await page.evaluate(() => window.snorvelsPage.presents);
-  const held = await share(pid, holdBoth(page, needs.browserName));
+  const held = await share(pid, holdBoth(page));
   const presents = await page.evaluate(() => window.snorvelsPage.presents) - presentsBefore;
   const beyond = (figure) => `${figure.toFixed(2)} % of a core (${(figure - blank).toFixed(2)} % beyond the blank tab)`;
   console.log(`${needs.browserName}, medians of ${Windows} windows of ${WindowSeconds} s, the whole browser:`);
