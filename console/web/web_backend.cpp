@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/changed_rects.h"
 #include "console/clock_start.h"
 #include "console/console.h"
 #include "console/colours.h"
 #include "console/gamepad.h"
 #include "console/key_places.h"
-#include "console/web/changed_area.h"
 #include "console/web/key_names.h"
 #include "console/web/web_pads.h"
 
@@ -114,11 +114,26 @@ class WebBackend : public Backend {
   static constexpr double RefreshSeconds = 1.0 / 60;
 };
 
+// One rectangle around every changed part: the browser takes one rectangle of pixels for
+// less than several.
+PixelRect ChangedArea(const std::uint8_t* before, const std::uint8_t* now) {
+  const std::vector<PixelRect> rects = ChangedRects(before, now);
+  if (rects.empty()) return {};
+  int left = ScreenWidth, top = ScreenHeight, right = 0, bottom = 0;
+  for (const PixelRect& rect : rects) {
+    left = std::min(left, rect.x);
+    top = std::min(top, rect.y);
+    right = std::max(right, rect.x + rect.width);
+    bottom = std::max(bottom, rect.y + rect.height);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
 // Only the changed part of the frame goes to the page: a key changes one player's half or
 // less, and the browser's work grows with the pixels it takes.
 void WebBackend::Present() {
   const std::uint8_t* frame = Framebuffer();
-  ChangedArea area = shownOnce_ ? FindChangedArea(shown_.data(), frame) : ChangedArea{0, 0, ScreenWidth, ScreenHeight};
+  const PixelRect area = shownOnce_ ? ChangedArea(shown_.data(), frame) : PixelRect{0, 0, ScreenWidth, ScreenHeight};
   MarkPresented();
   lastPresent_ = Now();
   if (area.width == 0) return;
