@@ -1,7 +1,7 @@
 # The two commands of the README, `make play` and `make test`. Both install what is missing,
 # then build. `make package` makes the Debian package; `make web` the browser page,
-# `make web-serve` serves it on this computer; `make windows` the Windows program, its zip
-# and its installer.
+# `make web-serve` serves it on this computer, `make web-dist` packs it into one zip;
+# `make windows` the Windows program, its zip and its installer.
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 # What building and playing the game needs. One package a line, so changes to the lists
@@ -22,22 +22,25 @@ PLAY_PACKAGES := \
 PACKAGE_PACKAGES := \
   dpkg-dev \
   file
-# What building the page needs besides: emscripten (and its optimiser) and node to run it.
+# What building the page needs besides: emscripten (and its optimiser), node to run it, zip
+# to pack it for a web host.
 WEB_PACKAGES := \
   emscripten \
   binaryen \
   nodejs
+# What packs the page's zip and the Windows program's.
+ZIP_PACKAGES := \
+  zip
 # What the Windows build needs besides (the Debian package's dpkg-dev unpacks the source
 # packages): Debian's mingw-w64 (its posix threads compilers), libsodium's configure
-# script, the icon file, the zip and the installer; and Wine, which runs the Windows
-# program in the tests.
+# script, the icon file and the installer; and Wine, which runs the Windows program in the
+# tests.
 WINDOWS_PACKAGES := \
   g++-mingw-w64-x86-64-posix \
   autoconf \
   automake \
   libtool \
   icoutils \
-  zip \
   nsis \
   wine \
   wine64
@@ -64,7 +67,8 @@ TEST_PACKAGES := \
   miniupnpd \
   vde2 \
   x11vnc \
-  chromium
+  chromium \
+  firefox-esr
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The page: emscripten's configure of its own, and the folder a web server serves.
@@ -82,7 +86,7 @@ WINDOWS_DEPS ?= .cache/windows-deps
 # unfreezes it).
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emscripten-cache EM_FROZEN_CACHE=
 
-.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-deps web-test-driver pictures clean \
+.PHONY: play play-build test build package deps play-deps package-deps web web-serve web-dist web-deps web-test-driver pictures clean \
   windows windows-deps
 
 # Only the game and its picture files: no tests, no test libraries.
@@ -128,6 +132,15 @@ windows: windows-deps pictures
 web-serve: web
 	node tools/setup/serve_page.js $(WEB_OUTPUT) $(WEB_PORT)
 
+# The page as one zip for any static web host: its files at the zip's top, to unpack into
+# the host's folder.
+WEB_DIST ?= build-web-dist
+web-dist: web
+	mkdir -p $(WEB_DIST)
+	rm -f $(WEB_DIST)/snorvels-page.zip
+	cd $(WEB_OUTPUT) && zip -q -X -9 $(abspath $(WEB_DIST))/snorvels-page.zip *
+	@echo "$(WEB_DIST)/snorvels-page.zip: unpack it into a static web host's folder and open index.html"
+
 # The picture files and the icons alone, from the native build (configured without tests
 # if new).
 pictures: play-deps
@@ -151,7 +164,7 @@ web-test-driver:
 	fi
 
 web-deps:
-	@sh tools/setup/install-packages.sh $(WEB_PACKAGES) $(NPM_PACKAGE)
+	@sh tools/setup/install-packages.sh $(WEB_PACKAGES) $(ZIP_PACKAGES) $(NPM_PACKAGE)
 
 play-deps:
 	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES)
@@ -160,11 +173,11 @@ package-deps:
 	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES)
 
 windows-deps:
-	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES)
+	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(WINDOWS_PACKAGES) $(ZIP_PACKAGES)
 
 deps:
 	@sh tools/setup/install-packages.sh $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) \
-	  $(WINDOWS_PACKAGES) $(NPM_PACKAGE)
+	  $(WINDOWS_PACKAGES) $(ZIP_PACKAGES) $(NPM_PACKAGE)
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(WEB_OUTPUT) $(WEB_DIST) $(WINDOWS_BUILD)

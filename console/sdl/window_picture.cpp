@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/colours.h"
-#include "console/sdl/changed_rects.h"
+#include "console/changed_rects.h"
 
 namespace console {
 

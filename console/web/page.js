@@ -1,8 +1,9 @@
-// The page around the game: the canvas and its fit, the keyboard, the gamepads, the speaker
-// and the boxes over the page. The program (snorvels.js and .wasm, built by emscripten)
-// calls in through Module.page (see web_backend.cpp) and rests, while it waits, on the
-// promise of page.rest, which the next event or the due moment resolves: nothing runs
-// while nothing is due.
+// The page around the game: the canvas and its fit, the keyboard, the gamepads, the touch
+// controls (touch_controls.js), the speaker (page_speaker.js), the boxes over the page and
+// the offline copy. The program (snorvels.js and .wasm, built by emscripten) calls in
+// through Module.page (see web_backend.cpp) and rests, while it waits, on the promise of
+// page.rest, which the next event or the due moment resolves: nothing runs while nothing
+// is due.
 'use strict';
 
 (() => {
@@ -10,37 +11,54 @@
   const Height = 480;
   const PictureFiles = ['PLAATJES.ZV', 'PLAATJE2.ZV', 'POP1.ZV', 'POP2.ZV', 'CHARSET.ZV'];
   // The kinds of events, as web_backend.cpp numbers them.
-  const KeyPress = 1, PadCame = 2, PadWent = 3, PadButtonMoved = 4, PadStickMoved = 5;
+  const KeyPress = 1, PadCame = 2, PadWent = 3, PadButtonMoved = 4, PadStickMoved = 5, TouchButtonMoved = 6;
+  // What the screen shown takes from a pad, as console/gamepad.h numbers it.
+  const PadModes = ['off', 'wait', 'menu', 'play'];
   // The buttons of the Gamepad API's standard layout the game reads, and its left stick.
   const PadButtons = 16;
+  // Y types nothing in play and on the options screen, and goes on where a screen waits:
+  // a tap on the picture.
+  const GoOnButton = 3;
   const Rumble = {strongMagnitude: 0.5, weakMagnitude: 0.5};
-  const OffsetSlack = 0.005;
+  // Whole steps of device pixels while they fill this share of the room; else the largest
+  // picture that fits.
+  const WholeStepShare = 0.8;
 
   const canvas = document.getElementById('screen');
   const picture = canvas.getContext('2d', {alpha: false});
   const image = picture.createImageData(Width, Height);
   const bar = document.getElementById('bar');
+  const room = document.getElementById('room');
   const soundNote = document.getElementById('sound-note');
   const fullScreenButton = document.getElementById('full-screen');
   const box = document.getElementById('box');
   const boxText = document.getElementById('box-text');
   const boxButton = document.getElementById('box-button');
 
-  // ---- the picture: whole steps of device pixels, centred, re-fitted on every resize. In
-  // less room than one step it is shrunk to fit, for a picture cut off is worse than a
-  // blurred one. ----
+  // The players who play on this device: not one the computer plays.
+  const query = new URLSearchParams(location.search);
+  const computerPlays = Number(String(query.get('computer') || '').charAt(0));
+  const localPlayers = [1, 2].filter((player) => player !== computerPlays);
+
+  // ---- the picture: centred in the room the bar and the touch controls leave; crisp,
+  // nearest-neighbour pixels. In less room than one step it is shrunk to fit, for a
+  // picture cut off is worse than a blurred one. ----
+  function scaleFor(width, height) {
+    const fits = Math.min(width / Width, height / Height);
+    const whole = Math.floor(fits);
+    return whole >= 1 && whole >= WholeStepShare * fits ? whole : Math.max(fits, 0.1);
+  }
+
   function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const barHeight = document.fullscreenElement ? 0 : bar.offsetHeight;
-    const room = {width: window.innerWidth * ratio, height: (window.innerHeight - barHeight) * ratio};
-    const fits = Math.min(room.width / Width, room.height / Height);
-    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
-    canvas.style.width = (Width * scale) / ratio + 'px';
-    canvas.style.height = (Height * scale) / ratio + 'px';
     document.body.classList.toggle('full-screen', Boolean(document.fullscreenElement));
+    const ratio = window.devicePixelRatio || 1;
+    const scale = scaleFor(room.clientWidth * ratio, room.clientHeight * ratio);
+    canvas.style.width = Math.floor(Width * scale) / ratio + 'px';
+    canvas.style.height = Math.floor(Height * scale) / ratio + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(room);
 
   function switchFullScreen() {
     if (document.fullscreenElement) {
@@ -59,24 +77,39 @@
   // ---- the program's events and its rests ----
   const events = [];
   let wakeUp = null;
-  let timer = 0;
 
   function push(event) {
     events.push(event);
     if (!wakeUp) return;
     const resolve = wakeUp;
     wakeUp = null;
-    clearTimeout(timer);
     resolve();
   }
+
+  let timer = 0;
 
   // ---- the keyboard, by physical place (KeyboardEvent.code) ----
   function boxOpen() {
     return !box.hidden;
   }
 
+  // Some on-screen keyboards send no code: the key's place is guessed from what it types,
+  // as on a US keyboard.
+  const CodeOfKey = {
+    Enter: 'Enter', Escape: 'Escape', Backspace: 'Backspace', Tab: 'Tab', ' ': 'Space', ArrowUp: 'ArrowUp',
+    ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight', '.': 'Period', ',': 'Comma',
+    '-': 'Minus', '`': 'Backquote', '~': 'Backquote',
+  };
+  function codeOf(event) {
+    if (event.code) return {code: event.code, shift: event.shiftKey};
+    const key = event.key || '';
+    if (/^[a-z]$/i.test(key)) return {code: 'Key' + key.toUpperCase(), shift: key !== key.toLowerCase()};
+    if (/^[0-9]$/.test(key)) return {code: 'Digit' + key, shift: false};
+    return {code: CodeOfKey[key] || '', shift: key === '~' || event.shiftKey};
+  }
+
   window.addEventListener('keydown', (event) => {
-    startSound();
+    speaker.start();
     if (boxOpen()) return;  // the box's button takes the keys
     if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
       event.preventDefault();
@@ -85,16 +118,56 @@
     }
     // The browser's own shortcuts stay the browser's.
     if (event.ctrlKey || event.metaKey) return;
+    const {code, shift} = codeOf(event);
+    if (!code) return;
     // The game's keys (Tab, Backspace, the arrows, PgUp ...) would move the page or its
     // focus; the function keys stay the browser's too (F5 reloads), though the game sees them.
-    if (!/^F\d+$/.test(event.code)) event.preventDefault();
+    if (!/^F\d+$/.test(code)) event.preventDefault();
     push({
       kind: KeyPress,
-      numbers: [event.shiftKey, event.getModifierState('CapsLock'), event.getModifierState('NumLock'), 0],
-      code: event.code,
+      numbers: [shift, event.getModifierState('CapsLock'), event.getModifierState('NumLock'), 0],
+      code,
     });
   });
-  window.addEventListener('pointerdown', () => startSound());
+  window.addEventListener('pointerdown', (event) => {
+    speaker.start();
+    if (event.pointerType === 'touch') showTouchControls();
+  });
+
+  // ---- the touch controls, on a device with a touch screen, or once it is touched ----
+  const touch = {controls: null, mode: 'off'};
+
+  function touchKey(code) {
+    push({kind: KeyPress, numbers: [false, false, false, 0], code});
+  }
+
+  function showTouchControls() {
+    if (touch.controls || !window.TouchControls) return;
+    touch.controls = TouchControls.create({
+      players: localPlayers,
+      press: (player, button, down) => push({kind: TouchButtonMoved, numbers: [player, button, down ? 1 : 0, 0]}),
+      key: touchKey,
+    });
+    touch.controls.setMode(touch.mode);
+    document.getElementById('stage').prepend(touch.controls.sides.left);
+    document.getElementById('stage').append(touch.controls.sides.right);
+    document.body.classList.add('touch');
+    document.getElementById('first-line').textContent =
+      'A tap on the picture (or Enter) goes on; the third screen shows both players\' keys.';
+    fit();
+  }
+  if (navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(any-pointer: coarse)').matches)) {
+    showTouchControls();
+  }
+
+  // A tap on the picture goes on where a screen waits.
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.pointerType !== 'touch' || touch.mode !== 'wait' || boxOpen()) return;
+    event.preventDefault();
+    const player = localPlayers[0];
+    push({kind: TouchButtonMoved, numbers: [player, GoOnButton, 1, 0]});
+    push({kind: TouchButtonMoved, numbers: [player, GoOnButton, 0, 0]});
+  });
 
   // ---- the gamepads: the Gamepad API has no events for buttons, so while a pad is here
   // its state is read once per display frame ----
@@ -144,68 +217,15 @@
   window.addEventListener('gamepadconnected', lookSoon);
   window.addEventListener('gamepaddisconnected', lookSoon);
 
-  // ---- the speaker: an audio worklet pulling the program's tone stream ----
-  // Browsers let a page sound only after a key or a click on it. The context is made once,
-  // at the first of them, and kept (making one costs the main thread a long moment); while
-  // the stream is silent it is suspended, so the audio thread sleeps.
-  const speaker = {
-    context: null,
-    node: null,
-    module: null,
-    suspended: false,
-    sequence: 0,
-    offset: 0,  // the console's clock less the context's, as the worklet has it
-    clockStart: 0,  // the console's clock at performance.now() 0, told by the program
-    contextRunningAt: 0,  // when the context first ran
-  };
-  const speakerModule = WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch('speaker.wasm'))
-    : fetch('speaker.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
-  speakerModule.catch(() => {});
-
-  function startSound() {
-    if (speaker.context || !window.AudioContext) return;
-    // The key goes to the game first; the context is made right after, still allowed by
-    // the gesture the page has had.
-    speaker.context = 'starting';
-    setTimeout(async () => {
-      try {
-        const context = new AudioContext({latencyHint: 'interactive'});
-        speaker.context = context;
-        const [module] = await Promise.all([speakerModule, context.audioWorklet.addModule('speaker_worklet.js')]);
-        speaker.node = new AudioWorkletNode(context, 'snorvels-speaker', {
-          numberOfInputs: 0,
-          outputChannelCount: [1],
-          processorOptions: {module, offset: (speaker.offset = offset())},
-        });
-        speaker.node.port.onmessage = (event) => {
-          // Silent since the last tone sent: the device may sleep.
-          if (event.data.silent === speaker.sequence && !speaker.suspended) {
-            speaker.suspended = true;
-            context.suspend();
-          }
-        };
-        speaker.node.connect(context.destination);
-        const running = () => {
-          if (context.state === 'running' && !speaker.contextRunningAt) speaker.contextRunningAt = performance.now();
-        };
-        context.addEventListener('statechange', running);
-        running();
-        soundNote.hidden = true;
-      } catch (error) {
-        console.error('snorvels: no sound:', error);
-        soundNote.textContent = 'This browser gives the page no sound.';
-      }
-    }, 0);
-  }
-
-  // How far the console's clock is ahead of the wall clock (Date.now, which the audio
-  // thread can read too). The worklet tells the stream the moment of each pull on it, as an
-  // audio device's callback does: pulls come in bursts, ahead of the samples' own time,
-  // and the stream learns the device's pace from when they come.
-  function offset() {
-    return speaker.clockStart + performance.now() / 1000 - Date.now() / 1000;
-  }
+  // ---- the speaker ----
+  let clockStart = 0;  // the console's clock at performance.now() 0, told by the program
+  const speaker = PageSpeaker.create({
+    clock: () => clockStart + performance.now() / 1000,
+    say: (text) => {
+      soundNote.hidden = !text;
+      if (text) soundNote.textContent = text;
+    },
+  });
 
   // ---- the boxes over the page ----
   function showBox(text, buttonText, action) {
@@ -222,6 +242,14 @@
     canvas.focus();
   }
 
+  // ---- leaving: a reload or a closed tab asks first while a game is played ----
+  let playing = false;
+  window.addEventListener('beforeunload', (event) => {
+    if (!playing) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
   // ---- what the program calls (web_backend.cpp) ----
   let output = [];
   let fatalText = null;
@@ -235,6 +263,7 @@
       return new Promise((resolve) => {
         const done = () => {
           page.restingForKey = false;
+          clearTimeout(timer);
           resolve();
         };
         wakeUp = done;
@@ -249,32 +278,24 @@
     takeEvent() {
       return events.shift();
     },
-    present(rgba) {
-      image.data.set(rgba);
-      picture.putImageData(image, 0, 0);
+    // `rows`: the frame's whole rows from y on, the rectangle's part of them new.
+    present(rows, x, y, width, height) {
+      image.data.set(rows, y * Width * 4);
+      picture.putImageData(image, 0, 0, x, y, width, height);
       page.presentedAt = performance.now();
       page.presents += 1;
       if (!firstFrameAt) firstFrameAt = page.presentedAt;
     },
     setClock(clockAtZero) {
-      speaker.clockStart = clockAtZero;
+      clockStart = clockAtZero;
+    },
+    setPadMode(mode) {
+      touch.mode = PadModes[mode] || 'off';
+      if (touch.mode === 'play') playing = true;
+      if (touch.controls) touch.controls.setMode(touch.mode);
     },
     queueTone(start, frequency, seconds, newSound) {
-      if (!speaker.node) return;  // no sound before the first key or click
-      const message = {tone: [start, seconds, frequency, newSound], sequence: ++speaker.sequence};
-      // The two clocks drift apart slowly (the wall clock follows the network's time); the
-      // worklet's is corrected only when it is off by more than the noise of reading them.
-      const measured = offset();
-      if (speaker.suspended || Math.abs(measured - speaker.offset) > OffsetSlack) {
-        speaker.offset = measured;
-        message.offset = measured;
-      }
-      if (speaker.suspended) {
-        speaker.suspended = false;
-        message.restart = true;
-        speaker.context.resume();
-      }
-      speaker.node.port.postMessage(message);
+      speaker.queueTone(start, frequency, seconds, newSound);
     },
     rumble(index, seconds) {
       const pad = navigator.getGamepads ? navigator.getGamepads()[index] : null;
@@ -290,19 +311,41 @@
       output.push(text);
     },
     // For tests and measurements: whether the program rests at a key poll with nothing
-    // left to take, since when; the last frame shown; the speaker.
+    // left to take, since when; the last frame shown; the speaker; the touch controls.
     restingForKey: false,
     restStartedAt: 0,
     presentedAt: 0,
     presents: 0,
     pendingEvents: () => events.length,
     speaker,
+    touch,
     firstFrameAt: () => firstFrameAt,
   };
   window.snorvelsPage = page;
 
   let program = null;
   let missing = [];
+
+  // What the program says of the address it was given speaks of the address: its flags are
+  // the query's names.
+  function asQuery(text) {
+    return text.replace(/(^|[\s'(])--([a-z][a-z-]*)/g, '$1?$2');
+  }
+
+  function servingWords() {
+    return 'Serve the page\'s folder instead: `make web-serve` in the source folder, or any static web server ' +
+      '(for example `python3 -m http.server` in the folder), and open the address it prints.';
+  }
+
+  function missingWords() {
+    const names = missing.map((file) => file.name + ' (' + file.why + ')').join(', ');
+    if (location.protocol === 'file:') {
+      return 'This browser does not let a page opened from a file read the files beside it (' + names + '). ' +
+        servingWords();
+    }
+    return 'The server did not send ' + names + ': the five picture files belong beside index.html in the page\'s ' +
+      'folder (make web puts them there).';
+  }
 
   async function play() {
     hideBox();
@@ -321,13 +364,16 @@
     const presentsBefore = page.presents;
     const status = await program.ccall('SnorvelsPlay', 'number', ['string'], [location.search], {async: true});
     page.lastStatus = status;
+    playing = false;
+    page.setPadMode(0);
     if (status === 1) {
       let text = fatalText || output.join('\n') || 'The program stopped.';
-      if (missing.length > 0) text = 'The page could not load ' + missing.join(', ') + '.\n\n' + text;
+      if (missing.length > 0) text = missingWords() + '\n\nThe program stopped: ' + text.split('\n')[0];
       showBox(text, 'Reload', () => location.reload());
     } else if (status === 2) {
-      // The address asked for something the program refuses, as its command line would.
-      showBox(output.join('\n') + '\n\nChange the address and load the page again.', 'Reload', () => location.reload());
+      // The address asked for something the page refuses, as the program's command line would.
+      showBox(asQuery(output.join('\n')) + '\n\nChange the address and load the page again.', 'Reload',
+        () => location.reload());
     } else if (page.presents === presentsBefore) {
       // Nothing was played (?help, ?version): what the program said is all there is.
       showBox(output.join('\n'), 'Reload', () => location.reload());
@@ -337,10 +383,21 @@
     }
   }
 
+  async function fetchPicture(name) {
+    try {
+      const response = await fetch(name);
+      if (response.ok) return new Uint8Array(await response.arrayBuffer());
+      missing.push({name, why: 'HTTP ' + response.status});
+    } catch (error) {
+      missing.push({name, why: error.message});
+    }
+    return null;
+  }
+
   async function load() {
     fit();
-    const pictures = PictureFiles.map((name) =>
-      fetch(name).then((response) => (response.ok ? response.arrayBuffer() : null), () => null));
+    missing = [];
+    const pictures = Promise.all(PictureFiles.map(fetchPicture));
     program = await Snorvels({
       page,
       print: (line) => {
@@ -352,19 +409,26 @@
         console.error(line);
       },
     });
-    const files = await Promise.all(pictures);
-    missing = [];
-    files.forEach((bytes, i) => {
-      if (bytes) {
-        program.FS.writeFile(PictureFiles[i], new Uint8Array(bytes));
-      } else {
-        missing.push(PictureFiles[i]);
-      }
+    (await pictures).forEach((bytes, i) => {
+      if (bytes) program.FS.writeFile(PictureFiles[i], bytes);
     });
     canvas.focus();
     lookSoon();
     play();
   }
 
-  load().catch((error) => showBox('The page could not start the game: ' + error, 'Reload', () => location.reload()));
+  load().catch((error) => {
+    const text = location.protocol === 'file:'
+      ? 'This browser does not let a page opened from a file load the game (' + error + '). ' + servingWords()
+      : 'The page could not start the game: ' + error;
+    showBox(text, 'Reload', () => location.reload());
+  });
+
+  // The offline copy: where the browser allows one (https, or this computer), the service
+  // worker keeps the page's files, so it opens and plays without the network after one visit.
+  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('service_worker.js').catch((error) => {
+      console.log('snorvels: no offline copy:', error.message);
+    });
+  }
 })();

@@ -13,4 +13,13 @@ namespace console {
 // may start with its "?". Percent escapes and "+" for a blank are decoded.
 std::vector<std::string> ArgumentsOfQuery(std::string_view query);
 
+// What the page says of a query before the program reads it: its usage for "?help" (status
+// 0), a refusal of a name the page does not know (status 2), else nothing (status -1: the
+// program reads the query, and refuses what it refuses in its own words).
+struct QueryVerdict {
+  int status = -1;
+  std::string text;
+};
+QueryVerdict JudgeQuery(std::string_view query);
+
 }  // namespace console

@@ -42,6 +42,4 @@ __attribute__((used)) float* SpeakerFill(int count, double now) {
   stream->Fill(samples, count, now);
   return samples;
 }
-
-__attribute__((used)) int SpeakerSilent() { return !stream || stream->Silent() ? 1 : 0; }
 }

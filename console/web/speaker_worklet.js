@@ -2,12 +2,9 @@
 // samples from the program's tone stream (speaker.wasm, compiled on the page and handed
 // over), as the window's audio device pulls them from the same stream.
 //
-// Messages from the page: {tone: [start, seconds, frequency, newSound], offset, sequence}
-// queues a tone; {restart: true, offset} tells the stream the device starts anew (the page
-// suspends the context while it is silent). `offset` turns the wall clock (Date.now, in
-// seconds) into the console's: a pull happens at that moment, as a device's callback does. To the page: {silent: sequence} once the stream has been silent for
-// SilentSeconds after the tone of that sequence number, so the page may suspend it.
-const SilentSeconds = 0.25;
+// Messages from the page (page_speaker.js): {tone: [start, seconds, frequency, newSound],
+// offset} queues a tone. `offset` turns the wall clock (Date.now, in seconds) into the
+// console's: a pull happens at that moment, as a device's callback does.
 const JumpSeconds = 0.05;
 
 class Speaker extends AudioWorkletProcessor {
@@ -25,10 +22,6 @@ class Speaker extends AudioWorkletProcessor {
     this.stream._initialize();
     this.stream.SpeakerStart(sampleRate);
     this.offset = options.processorOptions.offset || 0;
-    this.sequence = 0;
-    // A context made at the first key sleeps, too, until the first tone wakes it.
-    this.silentSince = -1;
-    this.reported = false;
     this.port.onmessage = (event) => this.take(event.data);
   }
 
@@ -36,13 +29,10 @@ class Speaker extends AudioWorkletProcessor {
     // A clock that jumped (the page's clock was set anew) is a device to learn anew.
     const jumped = message.offset !== undefined && Math.abs(message.offset - this.offset) > JumpSeconds;
     if (message.offset !== undefined) this.offset = message.offset;
-    if (message.restart || jumped) this.stream.SpeakerStart(sampleRate);
+    if (jumped) this.stream.SpeakerStart(sampleRate);
     if (message.tone) {
       const [start, seconds, frequency, newSound] = message.tone;
       this.stream.SpeakerAdd(start, seconds, frequency, newSound ? 1 : 0);
-      this.sequence = message.sequence;
-      this.silentSince = -1;
-      this.reported = false;
     }
   }
 
@@ -52,14 +42,6 @@ class Speaker extends AudioWorkletProcessor {
     const at = this.stream.SpeakerFill(output.length, now);
     output.set(new Float32Array(this.stream.memory.buffer, at, output.length));
     for (let channel = 1; channel < outputs[0].length; ++channel) outputs[0][channel].set(output);
-    if (!this.stream.SpeakerSilent()) {
-      this.silentSince = -1;
-    } else if (this.silentSince < 0) {
-      this.silentSince = now;
-    } else if (!this.reported && now - this.silentSince >= SilentSeconds) {
-      this.reported = true;
-      this.port.postMessage({silent: this.sequence});
-    }
     return true;
   }
 }

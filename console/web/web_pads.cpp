@@ -57,6 +57,11 @@ void WebPads::Stick(int pad, double x, double y) {
   if (const int player = seats_.PlayerOf(pad); player != 0) PadStickMove(player, x, y);
 }
 
+void WebPads::Touch(int player, int index, bool down) {
+  const std::optional<PadButton> which = ButtonOf(index);
+  if ((player == 1 || player == 2) && which) PadButtonChange(player, *which, down);
+}
+
 bool WebPads::IsPlayerPress(int pad, int index) const {
   return seats_.PlayerOf(pad) != 0 && ButtonOf(index).has_value();
 }

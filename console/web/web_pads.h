@@ -20,6 +20,9 @@ class WebPads {
   void Button(int pad, int index, bool down);
   // The left stick (axes 0 and 1): x from -1 (west) to 1 (east), y from -1 (north) to 1 (south).
   void Stick(int pad, double x, double y);
+  // A touch control of the page, which acts as a pad of `player` (1 or 2) whatever pads are
+  // here: a button of the standard layout went down or up.
+  void Touch(int player, int index, bool down);
   // Whether this button of a pad that plays a player is one of the game's.
   bool IsPlayerPress(int pad, int index) const;
   // The pad that plays the player, -1 for none.

@@ -1,5 +1,6 @@
 #include "console/web/web_program.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,10 @@
 namespace console {
 
 int RunPage(std::string_view query, const ProgramParts& parts) {
+  if (const QueryVerdict verdict = JudgeQuery(query); verdict.status >= 0) {
+    (verdict.status == 0 ? std::cout : std::cerr) << verdict.text << std::flush;
+    return verdict.status;
+  }
   std::vector<std::string> arguments = ArgumentsOfQuery(query);
   arguments.insert(arguments.begin(), "snorvels");
   std::vector<char*> argv;

@@ -1,10 +1,12 @@
-// What the page's tests share: Debian's chromium, headless, driven through puppeteer-core;
-// the page served from a folder on the loopback address; script key tokens as key presses;
-// the canvas read back as colour numbers; the native headless program's shots beside it.
+// What the page's tests share: Debian's chromium (DevTools protocol) and firefox-esr
+// (WebDriver BiDi), headless, driven through puppeteer-core; the page served from a folder on
+// the loopback address; script key tokens as key presses; the canvas read back as colour
+// numbers; the native headless program's shots beside it.
 //
-// Settings: SNORVELS_CHROMIUM (else chromium on PATH), SNORVELS_WEB_BUILD (the page's
-// folder), SNORVELS_BINARY (the native program). A test exits 77, which CTest counts as
-// skipped, when chromium, puppeteer-core or the page is missing.
+// Settings: SNORVELS_CHROMIUM (else chromium on PATH), SNORVELS_FIREFOX (else firefox-esr or
+// firefox on PATH), SNORVELS_WEB_BUILD (the page's folder), SNORVELS_BINARY (the native
+// program). A test exits 77, which CTest counts as skipped, when puppeteer-core or the page
+// is missing, or every browser it plays in; a test for both browsers plays in the one there is.
 'use strict';
 
 const childProcess = require('child_process');
@@ -51,9 +53,25 @@ function onPath(name) {
 }
 
 // What every test needs, or the reason it is skipped.
-function requirements() {
-  const chromium = process.env.SNORVELS_CHROMIUM || onPath('chromium');
-  if (!chromium || !fs.existsSync(chromium)) skip('no chromium (set SNORVELS_CHROMIUM or put chromium on PATH)');
+function browserPath(name) {
+  const found = name === 'firefox'
+    ? process.env.SNORVELS_FIREFOX || onPath('firefox-esr') || onPath('firefox')
+    : process.env.SNORVELS_CHROMIUM || onPath('chromium');
+  return found && fs.existsSync(found) ? found : null;
+}
+
+const BrowserHints = {
+  chromium: 'no chromium (set SNORVELS_CHROMIUM or put chromium on PATH)',
+  firefox: 'no firefox-esr (set SNORVELS_FIREFOX or put firefox-esr on PATH)',
+};
+
+function requirements(browserNames = ['chromium']) {
+  const browsers = browserNames.filter((name) => browserPath(name));
+  if (browsers.length === 0) skip(browserNames.map((name) => BrowserHints[name]).join('; '));
+  for (const name of browserNames) {
+    if (!browsers.includes(name)) console.log('skipped in ' + name + ': ' + BrowserHints[name]);
+  }
+  const chromium = browserPath('chromium');
   let puppeteer;
   try {
     puppeteer = require('puppeteer-core');
@@ -68,28 +86,71 @@ function requirements() {
   }
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'snorvels-web-'));
   process.on('exit', () => fs.rmSync(work, {recursive: true, force: true}));
-  return {chromium, puppeteer, webBuild, work};
+  return {browsers, chromium, puppeteer, webBuild, work};
 }
 
-// The page on 127.0.0.1 at a free port, as a static web host serves it.
-function serve(folder) {
-  return servePage(folder, 0);
+// The page on 127.0.0.1 at a free port, as a static web host serves it; `types` overrides
+// the types of file name extensions.
+function serve(folder, types) {
+  return servePage(folder, 0, types);
 }
 
-// Debian's chromium, headless, with a profile of its own in the test's folder. Its sandbox
-// cannot start as root; only then is it turned off.
-async function launch(needs, extraArgs = []) {
-  const args = [...extraArgs,
+// Headless firefox sounds only into a sound server: a PulseAudio server of the test's own,
+// with a null sink, its socket and runtime folder in the test's folder; null without one.
+async function startPulse(work) {
+  if (!onPath('pulseaudio') || !onPath('pactl')) return null;
+  const folder = fs.mkdtempSync(path.join(work, 'pulse-'));
+  fs.mkdirSync(path.join(folder, 'run'), {mode: 0o700});
+  fs.mkdirSync(path.join(folder, 'home'), {mode: 0o700});
+  const socket = path.join(folder, 'run', 'native');
+  const env = {...process.env, XDG_RUNTIME_DIR: path.join(folder, 'run'), HOME: path.join(folder, 'home'),
+    PULSE_SERVER: 'unix:' + socket};
+  const server = childProcess.spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+    '-L', 'module-native-protocol-unix socket=' + socket + ' auth-anonymous=1',
+    '-L', 'module-null-sink sink_name=page rate=48000 channels=2'], {env, stdio: 'ignore'});
+  process.on('exit', () => server.kill());
+  for (let i = 0; i < 100; ++i) {
+    if (childProcess.spawnSync('pactl', ['info'], {env, stdio: 'ignore'}).status === 0) {
+      return {env: {PULSE_SERVER: env.PULSE_SERVER, XDG_RUNTIME_DIR: env.XDG_RUNTIME_DIR}, stop: () => server.kill()};
+    }
+    await sleep(50);
+  }
+  server.kill();
+  return null;
+}
+
+// Debian's chromium or firefox-esr, headless, with a profile of its own in the test's folder.
+// Chromium's sandbox cannot start as root; only then is it turned off. `extra`: chromium's
+// flags ({chromium: [...]}) and firefox's preferences ({firefox: {...}}).
+async function launch(needs, extra = {}, name = 'chromium') {
+  const userDataDir = fs.mkdtempSync(path.join(needs.work, 'profile-'));
+  if (name === 'firefox') {
+    const pulse = await startPulse(needs.work);
+    const browser = await needs.puppeteer.launch({
+      browser: 'firefox',
+      executablePath: browserPath('firefox'),
+      headless: true,
+      userDataDir,
+      env: {...process.env, ...(pulse ? pulse.env : {})},
+      extraPrefsFirefox: {'browser.shell.checkDefaultBrowser': false, ...(extra.firefox || {})},
+    });
+    browser.hasSound = Boolean(pulse);
+    if (pulse) browser.on('disconnected', pulse.stop);
+    return browser;
+  }
+  const args = [...(Array.isArray(extra) ? extra : extra.chromium || []),
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return needs.puppeteer.launch({
-    executablePath: needs.chromium,
+  const browser = await needs.puppeteer.launch({
+    executablePath: browserPath('chromium'),
     headless: true,
-    userDataDir: fs.mkdtempSync(path.join(needs.work, 'profile-')),
+    userDataDir,
     args,
   });
+  browser.hasSound = true;
+  return browser;
 }
 
 async function openPage(browser, url, before) {
@@ -158,19 +219,22 @@ async function press(page, line) {
   }
 }
 
-// The canvas as 640 x 480 colour numbers (-1 for a pixel of no palette colour).
+// The canvas as 640 x 480 colour numbers (-1 for a pixel of no palette colour). The page
+// turns its pixels into one hex digit each: a long array crosses WebDriver BiDi slowly.
 async function canvasColours(page) {
-  const rgba = await page.evaluate(() => {
+  const digits = await page.evaluate((palette) => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return Array.from(data);
-  });
-  check(rgba.length === Width * Height * 4, 'the canvas is 640 x 480');
+    const number = new Map(palette.map((rgb, i) => [rgb, i.toString(16)]));
+    const out = new Array(data.length / 4);
+    for (let i = 0; i < out.length; ++i) {
+      out[i] = number.get((data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2]) || '?';
+    }
+    return out.join('');
+  }, Palette);
+  check(digits.length === Width * Height, 'the canvas is 640 x 480');
   const colours = new Int8Array(Width * Height);
-  for (let i = 0; i < Width * Height; ++i) {
-    const rgb = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
-    colours[i] = Palette.indexOf(rgb);
-  }
+  for (let i = 0; i < Width * Height; ++i) colours[i] = digits[i] === '?' ? -1 : parseInt(digits[i], 16);
   return colours;
 }
 
@@ -244,26 +308,40 @@ function nativeRun(args, folder) {
 }
 
 // Runs one test body with a browser, closes it however the body ends.
-async function withBrowser(body, extraArgs) {
-  const needs = requirements();
-  let browser;
-  try {
-    browser = await launch(needs, extraArgs);
-  } catch (error) {
-    // A user who is not root needs the kernel's user namespaces for chromium's sandbox.
-    if (/sandbox/i.test(String(error))) skip('chromium cannot start its sandbox here: ' + String(error).split('\n')[0]);
-    throw error;
-  }
-  try {
-    await body(browser, needs);
-  } catch (error) {
-    fail(error.stack || String(error));
-  } finally {
-    await browser.close();
+async function withBrowser(body, extra) {
+  await withBrowsers(body, {browsers: ['chromium'], ...(Array.isArray(extra) ? {chromium: extra} : extra)});
+}
+
+// Runs the test body in each of `options.browsers` that is here, one after the other;
+// `needs.browserName` tells the body which. A failure in one is reported with its name and
+// the other still plays.
+async function withBrowsers(body, options = {}) {
+  const needs = requirements(options.browsers || ['chromium', 'firefox']);
+  for (const name of needs.browsers) {
+    let browser;
+    try {
+      browser = await launch(needs, options, name);
+    } catch (error) {
+      // A user who is not root needs the kernel's user namespaces for chromium's sandbox.
+      if (name === 'chromium' && /sandbox/i.test(String(error))) {
+        if (needs.browsers.length === 1) skip('chromium cannot start its sandbox here: ' + String(error).split('\n')[0]);
+        console.log('skipped in chromium: it cannot start its sandbox here');
+        continue;
+      }
+      fail(name + ' did not start: ' + (error.stack || String(error)));
+      continue;
+    }
+    try {
+      await body(browser, {...needs, browserName: name});
+    } catch (error) {
+      fail('in ' + name + ': ' + (error.stack || String(error)));
+    } finally {
+      await browser.close();
+    }
   }
 }
 
 module.exports = {
   PictureFiles, Width, Height, skip, fail, check, serve, launch, openPage, sleep, waitFor, settle, press,
-  canvasColours, pngColours, pictureDifference, nativeRun, withBrowser,
+  canvasColours, pngColours, pictureDifference, nativeRun, withBrowser, withBrowsers, browserPath,
 };

@@ -1,7 +1,8 @@
 // The page shows the window's pixels: for a fixed seed and the same keys, the canvas equals
 // the native headless program's shot at every screen of a whole duel (title, story, key
 // overview, options, the game, after moves, each strike, the winner's closing screen), the
-// canvas is shown in whole steps (shrunk in a page smaller than it), and after the closing
+// canvas is shown in whole steps (shrunk in a page smaller than it), with no touch controls on
+// a screen without touch, and after the closing
 // screen the page plays again without a reload, from the title screen on.
 'use strict';
 
@@ -47,6 +48,10 @@ h.withBrowser(async (browser, needs) => {
     });
     h.check(fit.width === 640 && fit.height === 480, 'scale 1 in an 800 x 560 page: ' + JSON.stringify(fit));
     h.check(Math.abs(fit.left - fit.right) <= 1, 'the picture is centred: ' + JSON.stringify(fit));
+    // A screen without touch has no touch controls, though the mouse clicked on it.
+    await page.click('#screen');
+    h.check(await page.evaluate(() => document.querySelectorAll('.touch-side').length === 0 &&
+      !document.body.classList.contains('touch')), 'no touch controls without a touch screen');
     await page.setViewport({width: 1400, height: 1100});
     await h.waitFor(page, () => document.getElementById('screen').getBoundingClientRect().width === 1280,
       'the picture to fit the larger page at scale 2');

@@ -39,3 +39,38 @@ TEST(QueryArguments, EachPartIsAFlagAndItsValueTheArgumentAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+struct VerdictCase {
+  const char* query;
+  int status;
+  const char* says;  // a piece of the text, "" for none
+};
+
+// The page speaks of its address: ?help is the page's usage, an unknown name is refused
+// with it; what the program knows (its values, network play) is the program's to judge.
+TEST(QueryVerdict, HelpAndUnknownNamesAreThePagesWords) {
+  const VerdictCase cases[] = {
+      {"", -1, ""},
+      {"?seed=7&mute", -1, ""},
+      {"?seed=seven", -1, ""},
+      {"?host", -1, ""},
+      {"?first-pad=1&version", -1, ""},
+      {"?help", 0, "The page's address takes its settings after a \"?\""},
+      {"?seed=7&h", 0, "seed=N"},
+      {"?colour", 2, "The page's address asks for 'colour', which the page does not know."},
+      {"?seed=7&colour=red", 2, "'colour'"},
+      {"?mute=help", -1, ""},
+      {"?%68elp", 0, "help            this text"},
+  };
+  for (const VerdictCase& c : cases) {
+    const console::QueryVerdict verdict = console::JudgeQuery(c.query);
+    EXPECT_EQ(verdict.status, c.status) << c.query;
+    EXPECT_NE(verdict.text.find(c.says), std::string::npos) << c.query << ": " << verdict.text;
+    EXPECT_EQ(verdict.text.find("--"), std::string::npos) << c.query << ": " << verdict.text;
+    EXPECT_EQ(verdict.text.find("SNORVELS_DATA"), std::string::npos) << c.query;
+  }
+}
+
+}  // namespace

@@ -4,27 +4,41 @@
 //                                                  port 0 takes a free one)
 //
 // Prints the address to open. Only the folder's own files are served, with the types a
-// browser needs for them (WebAssembly must come as application/wasm to compile as it loads).
+// browser needs for them (WebAssembly as application/wasm compiles as it loads, a manifest
+// as application/manifest+json), gzip-compressed for a browser that takes it (the program
+// and the picture files shrink to less than a third); pictures that are compressed already
+// go as they are.
 'use strict';
 
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.txt': 'text/plain; charset=utf-8',
 };
+const Compressed = new Set(['.png', '.zip']);
 
-// Resolves to {url, server} once it listens on 127.0.0.1.
-function servePage(folder, port = 0) {
+function takesGzip(request) {
+  return /(^|,)\s*gzip\s*(;\s*q=(?!0(\.0*)?\s*(,|$))[\d.]+)?\s*(,|$)/.test(request.headers['accept-encoding'] || '');
+}
+
+// Resolves to {url, server} once it listens on 127.0.0.1. `types` overrides the type sent
+// for a file name's extension (the tests play a server that sends the wrong one).
+function servePage(folder, port = 0, types = {}) {
   const root = fs.realpathSync(folder);
   const server = http.createServer((request, response) => {
     let file = null;
     try {
       const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-      file = fs.realpathSync(path.join(root, name === '/' ? 'index.html' : name));
+      file = fs.realpathSync(path.join(root, name.endsWith('/') ? name + 'index.html' : name));
     } catch (error) {
       file = null;  // no such file, or a name that is not one
     }
@@ -33,9 +47,21 @@ function servePage(folder, port = 0) {
       response.end('not found\n');
       return;
     }
-    response.writeHead(200, {'Content-Type': Types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache'});
-    fs.createReadStream(file).pipe(response);
+    const extension = path.extname(file);
+    const headers = {
+      'Content-Type': types[extension] || Types[extension] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      'Vary': 'Accept-Encoding',
+    };
+    const gzip = !Compressed.has(extension) && takesGzip(request);
+    if (gzip) headers['Content-Encoding'] = 'gzip';
+    response.writeHead(200, headers);
+    if (request.method === 'HEAD') {
+      response.end();
+      return;
+    }
+    const stream = fs.createReadStream(file);
+    (gzip ? stream.pipe(zlib.createGzip()) : stream).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -1,6 +1,6 @@
 // The parts of a frame the window redraws: every changed pixel covered, nothing else but
 // the rest of its band's columns.
-#include "console/sdl/changed_rects.h"
+#include "console/changed_rects.h"
 
 #include <gtest/gtest.h>
 

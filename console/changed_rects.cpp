@@ -1,4 +1,4 @@
-#include "console/sdl/changed_rects.h"
+#include "console/changed_rects.h"
 
 #include <algorithm>
 #include <cstring>
