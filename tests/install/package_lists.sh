@@ -9,7 +9,7 @@ head -n 12 "$source_dir/README.md" | grep -c 'apt-get install git make' > /dev/n
   fail "the README's first lines do not say to install git and make"
 
 packages=$(make -s --no-print-directory -C "$source_dir" \
-  --eval 'show-packages: ; @printf "%s\n" $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) $(WINDOWS_PACKAGES)' show-packages)
+  --eval 'show-packages: ; @printf "%s\n" $(PLAY_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES) $(WINDOWS_PACKAGES) $(ZIP_PACKAGES)' show-packages)
 [ -n "$packages" ] || fail "no package lists in the Makefile"
 twice=$(sort <<< "$packages" | uniq -d)
 [ -z "$twice" ] && echo "each package listed once" || fail "listed more than once: $twice"
