@@ -1,0 +1,274 @@
+#include "computer/decisions.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "computer/item_knowledge.h"
+#include "computer/route_finding.h"
+#include "world/item_ids.h"
+
+namespace {
+
+using console::KeyRole;
+
+constexpr int FloorOneCost = 25;   // a life lost on every step there without a suit
+constexpr int HazardCost = 40;
+constexpr int OtherColumnCost = 6;  // in the other player's column a hit can reach us
+constexpr double TipMemorySeconds = 4;
+constexpr int MostTraps = 3;        // room traps carried at once
+constexpr int MostWeapons = 2;      // more only fill the slots
+
+struct Bonus {
+  int item;
+  int value;
+};
+
+KeyRole RoleOfHeading(std::int16_t heading) {
+  switch (heading) {
+    case West: return KeyRole::West;
+    case East: return KeyRole::East;
+    case North: return KeyRole::North;
+    case South: return KeyRole::South;
+    case Down: return KeyRole::FloorDown;
+    default: return KeyRole::FloorUp;
+  }
+}
+
+struct Inventory {
+  const std::array<int, InventorySlots + 1>& slots;
+  int Find(bool (*wanted)(int player, int item), int player) const {
+    for (int slot = 1; slot <= InventorySlots; ++slot) {
+      if (wanted(player, slots[slot])) return slot;
+    }
+    return 0;
+  }
+  int Find(int item) const {
+    for (int slot = 1; slot <= InventorySlots; ++slot) {
+      if (slots[slot] == item) return slot;
+    }
+    return 0;
+  }
+  int Count(int item) const {
+    int count = 0;
+    for (int slot = 1; slot <= InventorySlots; ++slot) count += slots[slot] == item;
+    return count;
+  }
+  int Traps() const {
+    int count = 0;
+    for (int slot = 1; slot <= InventorySlots; ++slot) count += RoomTrap(slots[slot]);
+    return count;
+  }
+  bool Full() const { return Find(Nothing) == 0; }
+};
+
+// The weapon that takes the most lives, or 0 (none works with a Bagagezuiger on the back).
+int BestWeapon(const Situation& s, const Inventory& inventory) {
+  int best = 0;
+  if (s.sight.status[s.me].bagMessage) return 0;
+  for (int slot = 1; slot <= InventorySlots; ++slot) {
+    const int item = inventory.slots[slot];
+    if (OwnWeapon(s.me, item) && (best == 0 || WeaponDamage(item) > WeaponDamage(inventory.slots[best]))) best = slot;
+  }
+  return best;
+}
+
+const RoomSight& Mine(const Situation& s) { return s.sight.rooms[s.me]; }
+const StatusSight& MyStatus(const Situation& s) { return s.sight.status[s.me]; }
+
+bool SameColumn(const Position& a, const Position& b) { return a.x == b.x && a.y == b.y; }
+
+// Lives and armour: how many hits each can take.
+int Strength(const StatusSight& status) { return status.lives + status.armour; }
+
+// Strong enough to seek a fight: the other player falls first, weapon for weapon.
+bool Stronger(const Situation& s) { return Strength(MyStatus(s)) >= Strength(s.otherStatus); }
+
+bool OtherNear(const Situation& s, int steps) {
+  if (!s.other.read) return false;
+  const Position& me = Mine(s).room;
+  const Position& them = s.other.room;
+  return me.floor == them.floor && std::abs(me.x - them.x) + std::abs(me.y - them.y) <= steps;
+}
+
+// The room is lit, nobody else is shown in it and nothing lies there.
+bool EmptyRoom(const RoomSight& room) {
+  return !room.dark && !room.meeting && room.item == Nothing && room.fixture == Nothing;
+}
+
+struct InventoryGoal {
+  int slot = 0;
+  bool drop = false;
+};
+
+// The item the computer means to use now, if any.
+InventoryGoal InventoryGoalOf(const Situation& s, const Inventory& inventory) {
+  const StatusSight& status = MyStatus(s);
+  if (status.bagMessage) return {inventory.Find(Levenselyxer)};  // nothing else works then
+  const int weapon = BestWeapon(s, inventory);
+  // A fight when the computer is the stronger, or one hit may end it.
+  if (weapon != 0 && s.other.read && SameColumn(Mine(s).room, s.other.room) &&
+      (Stronger(s) || s.otherStatus.lives <= 3)) {
+    return {weapon};
+  }
+  if (Mine(s).dark && !status.torchLit && inventory.Find(Fakkel) != 0) return {inventory.Find(Fakkel)};
+  if (const int armour = inventory.Find(OwnArmour, s.me); armour != 0) return {armour};
+  if (const int suit = inventory.Find(OwnDivingSuit, s.me); suit != 0 && !status.divingSuit) return {suit};
+  // One Levenselyxer is kept for a Bagagezuiger on the back.
+  const int elyxers = inventory.Count(Levenselyxer);
+  if (elyxers >= 2 || (elyxers == 1 && status.lives <= 3)) return {inventory.Find(Levenselyxer)};
+  if (s.level.setsTraps && EmptyRoom(Mine(s)) && !status.trapped && OtherNear(s, 5) && !SameColumn(Mine(s).room, s.other.room)) {
+    for (int slot = 1; slot <= InventorySlots; ++slot) {
+      if (RoomTrap(inventory.slots[slot])) return {slot};
+    }
+  }
+  return {};
+}
+
+// The key that brings the selection frame one step nearer the slot, or uses what it is on.
+KeyRole InventoryKeyTowards(int frame, const InventoryGoal& goal) {
+  const int column = (frame - 1) % 3, row = (frame - 1) / 3;
+  const int goalColumn = (goal.slot - 1) % 3, goalRow = (goal.slot - 1) / 3;
+  // The frame wraps round at the grid's edges.
+  if (column != goalColumn) return (goalColumn - column + 3) % 3 == 1 ? KeyRole::East : KeyRole::West;
+  if (row != goalRow) return (goalRow - row + 3) % 3 == 1 ? KeyRole::South : KeyRole::North;
+  return goal.drop ? KeyRole::Inventory : KeyRole::Use;
+}
+
+bool Wanted(const Situation& s, const Inventory& inventory, int item) {
+  if (!Takeable(s.me, item) || inventory.Full()) return false;
+  const StatusSight& status = MyStatus(s);
+  if (OwnWeapon(s.me, item)) {
+    int weapons = 0;
+    for (int slot = 1; slot <= InventorySlots; ++slot) weapons += OwnWeapon(s.me, inventory.slots[slot]);
+    return weapons < MostWeapons;
+  }
+  if (OwnArmour(s.me, item) || item == Levenselyxer) return true;
+  if (OwnDivingSuit(s.me, item)) return !status.divingSuit && inventory.Find(OwnDivingSuit, s.me) == 0;
+  if (item == Fakkel) return !status.torchLit && inventory.Find(Fakkel) == 0;
+  if (RoomTrap(item)) return s.level.setsTraps && inventory.Traps() < MostTraps;
+  return false;
+}
+
+// What a room holding this item is worth a detour of.
+int ItemBonus(const Situation& s, const Inventory& inventory, int item) {
+  if (item == OwnGift(s.me)) return 10;
+  if (item == MagischeSpiegel) return 30;
+  if (!Wanted(s, inventory, item)) return 0;
+  if (OwnWeapon(s.me, item)) return BestWeapon(s, inventory) == 0 ? 30 : 6;
+  if (OwnArmour(s.me, item)) return 25;
+  if (OwnDivingSuit(s.me, item)) return 16;
+  if (item == Levenselyxer) return s.sight.status[s.me].bagMessage ? 40 : 12;
+  if (item == Fakkel) return 8;
+  return 5;
+}
+
+// The first step of the route to the best goal in view: a Tip seen lately, the other
+// player's column when the computer is out to fight, items worth having, unseen rooms.
+std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory, const Inventory& inventory,
+                                       Dice& dice) {
+  const StatusSight& status = MyStatus(s);
+  const bool hunting = BestWeapon(s, inventory) != 0 && s.other.read && Stronger(s);
+  StepCosts costs;
+  costs.floorOne = status.divingSuit ? 0 : FloorOneCost;
+  costs.hazard = HazardCost;
+  if (s.other.read && !hunting) {
+    costs.avoidColumn = s.other.room;
+    costs.column = OtherColumnCost;
+  }
+  static thread_local std::unique_ptr<Routes> routesStore = std::make_unique<Routes>();
+  Routes& routes = *routesStore;
+  const Position me = Mine(s).room;
+  FindRoutes(memory, me, costs, routes);
+
+  double best = NoRoute;
+  Position goal = me;
+  const auto consider = [&](const Position& room, double bonus) {
+    const int cost = RouteCost(routes, room);
+    if (cost >= NoRoute || room == me) return;
+    // A little noise keeps equal choices from always falling the same way.
+    const double score = cost - bonus + 0.5 * dice.Roll();
+    if (score < best) {
+      best = score;
+      goal = room;
+    }
+  };
+  for (const Position& room : routes.unseen) consider(room, 0);
+  for (const TipSighting& tip : memory.tips) {
+    const double age = s.now - tip.seenAt;
+    if (tip.seenAt >= 0 && age <= TipMemorySeconds) consider(tip.room, 60 - 10 * age);
+  }
+  for (int floor = 1; floor <= Floors; ++floor) {
+    for (int y = 1; y <= Rows; ++y) {
+      for (int x = 1; x <= Columns; ++x) {
+        const Position room{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(floor)};
+        const RoomMemory& known = Remembered(memory, room);
+        if (hunting && x == s.other.room.x && y == s.other.room.y) consider(room, 45);
+        if (known.seen && known.item > 0) {
+          if (const int bonus = ItemBonus(s, inventory, known.item); bonus > 0) consider(room, bonus);
+        }
+      }
+    }
+  }
+  if (goal == me) {
+    // Nothing known to go for: any way out that does not harm.
+    const RoomMemory& here = Remembered(memory, me);
+    std::int16_t ways[6];
+    int count = 0;
+    for (std::int16_t heading = West; heading <= Up; ++heading) {
+      if (!KnownWay(here, me, heading)) continue;
+      const Position to = Stepped(me, heading);
+      if (to.floor == 1 && !status.divingSuit) continue;
+      if (Hazard(Remembered(memory, to).item)) continue;
+      ways[count++] = heading;
+    }
+    if (count == 0) return std::nullopt;
+    return RoleOfHeading(ways[static_cast<int>(dice.Roll() * count)]);
+  }
+  return RoleOfHeading(FirstStep(routes, goal));
+}
+
+// Out of a column where the other player can hit and the computer cannot hit back as hard.
+std::optional<KeyRole> StepAside(const Situation& s, const Memory& memory) {
+  const Position me = Mine(s).room;
+  const RoomMemory& here = Remembered(memory, me);
+  for (const std::int16_t heading : {West, East, North, South}) {
+    if (!KnownWay(here, me, heading)) continue;
+    const Position to = Stepped(me, heading);
+    if (Hazard(Remembered(memory, to).item)) continue;
+    return RoleOfHeading(heading);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+double Dice::Roll() {
+  // splitmix64: small, fast and well spread from any seed.
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+std::optional<KeyRole> ChooseKey(const Situation& s, const Memory& memory, Dice& dice) {
+  const RoomSight& room = Mine(s);
+  const StatusSight& status = MyStatus(s);
+  if (!room.read) return std::nullopt;
+  const Inventory inventory{s.sight.inventory};
+  const InventoryGoal goal = InventoryGoalOf(s, inventory);
+  if (s.sight.frameSlot != 0) {
+    if (goal.slot != 0) return InventoryKeyTowards(s.sight.frameSlot, goal);
+    return KeyRole::Take;  // leaves the inventory
+  }
+  if (room.fixture == TipShown) return KeyRole::Use;
+  if (room.fixture == OwnGift(s.me)) return KeyRole::Use;
+  if (goal.slot != 0) return KeyRole::Inventory;
+  if (room.item != Unread && room.item != Nothing && Wanted(s, inventory, room.item)) return KeyRole::Take;
+  if (status.trapped) return std::nullopt;
+  const bool armed = BestWeapon(s, inventory) != 0;
+  if (s.other.read && SameColumn(room.room, s.other.room) && (!armed || (!Stronger(s) && s.otherStatus.lives > 3))) {
+    if (const auto aside = StepAside(s, memory)) return aside;
+  }
+  return StepTowardsGoal(s, memory, inventory, dice);
+}

@@ -1,0 +1,9 @@
+#include "computer/levels.h"
+
+Level LevelOf(console::ComputerLevel level) {
+  switch (level) {
+    case console::ComputerLevel::Easy: return {6, 0.40, 20, false};
+    case console::ComputerLevel::Hard: return {10, 0.15, 0, true};
+    default: return {8, 0.25, 0, true};
+  }
+}
