@@ -24,15 +24,21 @@ int ItemLying(const RoomSight& room) {
 }
 
 // A Tip seen again in the same room renews its sighting; a new one takes the oldest's place.
-void NoteTip(Memory& memory, const Position& room, double now) {
+// True for a new one.
+bool NoteTip(Memory& memory, const Position& room, double now) {
   TipSighting* slot = &memory.tips[0];
   for (TipSighting& tip : memory.tips) {
     if (tip.seenAt < slot->seenAt) slot = &tip;
   }
+  bool seenHere = false;
   for (TipSighting& tip : memory.tips) {
-    if (tip.seenAt >= 0 && tip.room == room) slot = &tip;
+    if (tip.seenAt >= 0 && tip.room == room) {
+      slot = &tip;
+      seenHere = true;
+    }
   }
   *slot = {room, now};
+  return !seenHere;
 }
 
 }  // namespace
@@ -57,10 +63,7 @@ bool Remember(Memory& memory, const RoomSight& room, bool held, double now) {
       cell.item = item;
     }
   }
-  if (room.fixture == TipShown) {
-    NoteTip(memory, room.room, now);
-    news = true;
-  }
+  if (room.fixture == TipShown && NoteTip(memory, room.room, now)) news = true;
   return news;
 }
 

@@ -20,6 +20,8 @@ namespace {
 constexpr double LookSeconds = 0.05;
 // A person's keys do not come like clockwork: up to this much more between two.
 constexpr double KeyGapSpread = 0.3;
+// A random walker presses the first six roles: the four ways and the two floors.
+constexpr int RandomWalkRoles = 6;
 
 // The other half of the screen as it was at one look, to be taken in a reaction later.
 struct Glimpse {
@@ -91,7 +93,9 @@ void Look(Seat& seat, double now) {
   situation.otherStatus = seat.other.status;
   situation.level = seat.level;
   situation.now = now;
-  const std::optional<console::KeyRole> role = ChooseKey(situation, seat.memory, seat.dice);
+  const std::optional<console::KeyRole> role =
+      seat.level.atRandom ? static_cast<console::KeyRole>(seat.dice.Roll() * RandomWalkRoles)
+                          : ChooseKey(situation, seat.memory, seat.dice);
   if (!role) return;
   const std::string& key = console::CurrentGameKeys().players[me - 1][static_cast<int>(*role)];
   if (key.empty()) return;

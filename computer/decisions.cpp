@@ -13,6 +13,8 @@ using console::KeyRole;
 
 constexpr int FloorOneCost = 25;   // a life lost on every step there without a suit
 constexpr int HazardCost = 40;
+constexpr int HuntBonus = 100;      // the other player's column, weapon in hand
+constexpr int LowLives = 3;         // a life lost now may be the last
 constexpr int OtherColumnCost = 6;  // in the other player's column a hit can reach us
 constexpr double TipMemorySeconds = 4;
 constexpr int MostTraps = 3;        // room traps carried at once
@@ -80,8 +82,9 @@ bool SameColumn(const Position& a, const Position& b) { return a.x == b.x && a.y
 // Lives and armour: how many hits each can take.
 int Strength(const StatusSight& status) { return status.lives + status.armour; }
 
-// Strong enough to seek a fight: the other player falls first, weapon for weapon.
-bool Stronger(const Situation& s) { return Strength(MyStatus(s)) >= Strength(s.otherStatus); }
+// Strong enough to seek a fight: not far behind the other player, hit for hit.
+constexpr int FightMargin = 5;
+bool Stronger(const Situation& s) { return Strength(MyStatus(s)) + FightMargin >= Strength(s.otherStatus); }
 
 bool OtherNear(const Situation& s, int steps) {
   if (!s.other.read) return false;
@@ -95,13 +98,26 @@ bool EmptyRoom(const RoomSight& room) {
   return !room.dark && !room.meeting && room.item == Nothing && room.fixture == Nothing;
 }
 
+// The routes of this choice, found once for it.
+Routes& RoutesFrom(const Situation& s, const Memory& memory, const StepCosts& costs) {
+  static std::unique_ptr<Routes> routes = std::make_unique<Routes>();
+  FindRoutes(memory, s.sight.rooms[s.me].room, costs, *routes);
+  return *routes;
+}
+
+// Shut in: no way it knows leads to a room it has not seen.
+bool ShutIn(const Situation& s, const Memory& memory) {
+  StepCosts costs;
+  return RoutesFrom(s, memory, costs).unseen.empty();
+}
+
 struct InventoryGoal {
   int slot = 0;
   bool drop = false;
 };
 
 // The item the computer means to use now, if any.
-InventoryGoal InventoryGoalOf(const Situation& s, const Inventory& inventory) {
+InventoryGoal InventoryGoalOf(const Situation& s, const Memory& memory, const Inventory& inventory) {
   const StatusSight& status = MyStatus(s);
   if (status.bagMessage) return {inventory.Find(Levenselyxer)};  // nothing else works then
   const int weapon = BestWeapon(s, inventory);
@@ -116,9 +132,15 @@ InventoryGoal InventoryGoalOf(const Situation& s, const Inventory& inventory) {
   // One Levenselyxer is kept for a Bagagezuiger on the back.
   const int elyxers = inventory.Count(Levenselyxer);
   if (elyxers >= 2 || (elyxers == 1 && status.lives <= 3)) return {inventory.Find(Levenselyxer)};
+  if (const int elixir = inventory.Find(AntiMuurElixer); elixir != 0 && !status.elixir && !status.trapped &&
+      ShutIn(s, memory)) {
+    return {elixir};
+  }
   if (s.level.setsTraps && EmptyRoom(Mine(s)) && !status.trapped && OtherNear(s, 5) && !SameColumn(Mine(s).room, s.other.room)) {
+    // A Valdeur holds them still: worth it only to one who can come and strike.
     for (int slot = 1; slot <= InventorySlots; ++slot) {
-      if (RoomTrap(inventory.slots[slot])) return {slot};
+      const int item = inventory.slots[slot];
+      if (RoomTrap(item) && (item != InstantTrapdoor || weapon != 0)) return {slot};
     }
   }
   return {};
@@ -146,6 +168,7 @@ bool Wanted(const Situation& s, const Inventory& inventory, int item) {
   if (OwnDivingSuit(s.me, item)) return !status.divingSuit && inventory.Find(OwnDivingSuit, s.me) == 0;
   if (item == Fakkel) return !status.torchLit && inventory.Find(Fakkel) == 0;
   if (RoomTrap(item)) return s.level.setsTraps && inventory.Traps() < MostTraps;
+  if (item == AntiMuurElixer) return inventory.Find(AntiMuurElixer) == 0;
   return false;
 }
 
@@ -169,16 +192,26 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
   const StatusSight& status = MyStatus(s);
   const bool hunting = BestWeapon(s, inventory) != 0 && s.other.read && Stronger(s);
   StepCosts costs;
-  costs.floorOne = status.divingSuit ? 0 : FloorOneCost;
+  // A suit it carries but cannot put on yet (a Bagagezuiger on the back) is waited for.
+  const bool suitToCome = inventory.Find(OwnDivingSuit, s.me) != 0;
+  costs.floorOne = status.divingSuit                         ? 0
+                   : status.lives <= LowLives || suitToCome ? 8 * FloorOneCost
+                                                            : FloorOneCost;
   costs.hazard = HazardCost;
   if (s.other.read && !hunting) {
     costs.avoidColumn = s.other.room;
     costs.column = OtherColumnCost;
   }
-  static thread_local std::unique_ptr<Routes> routesStore = std::make_unique<Routes>();
-  Routes& routes = *routesStore;
   const Position me = Mine(s).room;
-  FindRoutes(memory, me, costs, routes);
+  if (status.elixir) {
+    // Walls do not hold it now: straight into a room it has not seen.
+    for (std::int16_t heading = West; heading <= Up; ++heading) {
+      if (AtEdge(me, heading)) continue;
+      const Position to = Stepped(me, heading);
+      if (!Remembered(memory, to).seen && (to.floor != 1 || status.divingSuit)) return RoleOfHeading(heading);
+    }
+  }
+  Routes& routes = RoutesFrom(s, memory, costs);
 
   double best = NoRoute;
   Position goal = me;
@@ -202,7 +235,7 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
       for (int x = 1; x <= Columns; ++x) {
         const Position room{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(floor)};
         const RoomMemory& known = Remembered(memory, room);
-        if (hunting && x == s.other.room.x && y == s.other.room.y) consider(room, 45);
+        if (hunting && x == s.other.room.x && y == s.other.room.y) consider(room, HuntBonus);
         if (known.seen && known.item > 0) {
           if (const int bonus = ItemBonus(s, inventory, known.item); bonus > 0) consider(room, bonus);
         }
@@ -256,7 +289,7 @@ std::optional<KeyRole> ChooseKey(const Situation& s, const Memory& memory, Dice&
   const StatusSight& status = MyStatus(s);
   if (!room.read) return std::nullopt;
   const Inventory inventory{s.sight.inventory};
-  const InventoryGoal goal = InventoryGoalOf(s, inventory);
+  const InventoryGoal goal = InventoryGoalOf(s, memory, inventory);
   if (s.sight.frameSlot != 0) {
     if (goal.slot != 0) return InventoryKeyTowards(s.sight.frameSlot, goal);
     return KeyRole::Take;  // leaves the inventory

@@ -14,7 +14,8 @@ struct WindowSettings {
 };
 
 // How well the computer plays a player it plays (--computer N:LEVEL).
-enum class ComputerLevel { None, Easy, Normal, Hard };
+// Random walks at random: no player, a yardstick for measuring the others.
+enum class ComputerLevel { None, Easy, Normal, Hard, Random };
 
 struct RunSettings {
   std::optional<double> seed;  // --seed N

@@ -32,7 +32,8 @@ constexpr std::string_view Usage =
     "                     or the question keeps it to you\n"
     "  --no-router        with --host: do not ask the home router to forward the port\n"
     "  --computer N[:LEVEL] the computer plays player N (1 or 2); LEVEL is easy,\n"
-    "                     normal (the default) or hard; give it twice for both\n"
+    "                     normal (the default) or hard; give it twice for both.\n"
+    "                     LEVEL random walks at random, a yardstick to measure by\n"
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "The picture files are searched in $SNORVELS_DATA, the current folder, the program's\n"
@@ -101,6 +102,8 @@ bool ParseComputer(std::string_view text, RunSettings& run) {
     seat = ComputerLevel::Normal;
   } else if (level == "hard") {
     seat = ComputerLevel::Hard;
+  } else if (level == "random") {
+    seat = ComputerLevel::Random;
   } else {
     return false;
   }
