@@ -31,8 +31,8 @@ inline const RoomMemory& Remembered(const Memory& memory, const Position& p) {
   return memory.rooms[p.floor][p.y][p.x];
 }
 
-// Takes in a room as a half of the screen draws it (`held`: its player is trapped, so the
-// walls drawn are the Valdeur's). True when it shows something the memory did not hold.
+// Takes in a room as a half of the screen draws it (`held`: the status line shows its player
+// held by a Valdeur). True when it shows something the memory did not hold.
 bool Remember(Memory& memory, const RoomSight& room, bool held, double now);
 // A room goes out of mind, as if never seen.
 void Forget(Memory& memory, const Position& room);

@@ -14,7 +14,8 @@ using console::KeyRole;
 constexpr int FloorOneCost = 25;   // a life lost on every step there without a suit
 constexpr int HazardCost = 40;
 constexpr int HuntBonus = 100;      // the other player's column, weapon in hand
-constexpr int LowLives = 3;         // a life lost now may be the last
+constexpr int LowLives = 3;
+constexpr double TriesWhenHeld = 0.2;  // of its chances to press a key         // a life lost now may be the last
 constexpr int OtherColumnCost = 6;  // in the other player's column a hit can reach us
 constexpr double TipMemorySeconds = 4;
 constexpr int MostTraps = 3;        // room traps carried at once
@@ -121,9 +122,10 @@ InventoryGoal InventoryGoalOf(const Situation& s, const Memory& memory, const In
   const StatusSight& status = MyStatus(s);
   if (status.bagMessage) return {inventory.Find(Levenselyxer)};  // nothing else works then
   const int weapon = BestWeapon(s, inventory);
-  // A fight when the computer is the stronger, or one hit may end it.
+  // A fight when the computer is the stronger, when one hit may end it, or when it cannot
+  // get away.
   if (weapon != 0 && s.other.read && SameColumn(Mine(s).room, s.other.room) &&
-      (Stronger(s) || s.otherStatus.lives <= 3)) {
+      (Stronger(s) || s.otherStatus.lives <= LowLives || status.trapped)) {
     return {weapon};
   }
   if (Mine(s).dark && !status.torchLit && inventory.Find(Fakkel) != 0) return {inventory.Find(Fakkel)};
@@ -248,7 +250,8 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
     std::int16_t ways[6];
     int count = 0;
     for (std::int16_t heading = West; heading <= Up; ++heading) {
-      if (!KnownWay(here, me, heading)) continue;
+      // A room seen only behind a Valdeur's closed walls: any way may be open.
+      if (here.seen ? !KnownWay(here, me, heading) : AtEdge(me, heading)) continue;
       const Position to = Stepped(me, heading);
       if (to.floor == 1 && !status.divingSuit) continue;
       if (Hazard(Remembered(memory, to).item)) continue;
@@ -298,7 +301,9 @@ std::optional<KeyRole> ChooseKey(const Situation& s, const Memory& memory, Dice&
   if (room.fixture == OwnGift(s.me)) return KeyRole::Use;
   if (goal.slot != 0) return KeyRole::Inventory;
   if (room.item != Unread && room.item != Nothing && Wanted(s, inventory, room.item)) return KeyRole::Take;
-  if (status.trapped) return std::nullopt;
+  // Held by a Valdeur, it tries a way now and then: the V stays on the status line until a
+  // key is handled, also after a Rooftrouble has set it free.
+  if (status.trapped && dice.Roll() > TriesWhenHeld) return std::nullopt;
   const bool armed = BestWeapon(s, inventory) != 0;
   if (s.other.read && SameColumn(room.room, s.other.room) && (!armed || (!Stronger(s) && s.otherStatus.lives > 3))) {
     if (const auto aside = StepAside(s, memory)) return aside;
