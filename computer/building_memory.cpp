@@ -46,7 +46,7 @@ bool NoteTip(Memory& memory, const Position& room, double now) {
 bool Remember(Memory& memory, const RoomSight& room, bool held, double now) {
   if (!room.read) return false;
   RoomMemory& cell = Remembered(memory, room.room);
-  bool news = !cell.seen;
+  bool news = false;
   // A Valdeur's box closes every wall and blanks the StairSign; no room is drawn so
   // otherwise. Once a Rooftrouble has opened the box the walls are the room's own, but the
   // sign stays blank until the view is drawn again, as it does while the elixir works.
@@ -54,7 +54,7 @@ bool Remember(Memory& memory, const RoomSight& room, bool held, double now) {
   if (!box) {
     const bool signTrue = !room.greyWalls && !held;
     const std::int16_t stairs = signTrue ? room.stairs : (cell.exits & (StairsUp | StairsDown));
-    news = news || cell.exits != (room.passages | stairs);
+    news = !cell.seen || cell.exits != (room.passages | stairs);
     cell.exits = static_cast<std::int16_t>(room.passages | stairs);
     cell.seen = true;
     cell.stairsKnown = cell.stairsKnown || signTrue;

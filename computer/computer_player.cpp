@@ -85,7 +85,12 @@ void Look(Seat& seat, double now) {
   Remember(seat.memory, sight.rooms[other], sight.status[other].trapped, now);
   TakeInOtherHalf(seat, sight, now);
   LetSlip(seat, now);
-  if (!console::KeyBufferEmpty() || now < seat.nextKeyAt || now < seat.noticedAt + seat.level.reactionSeconds) return;
+  // A key of the other seat's still waits: this one looks again at the next poll.
+  if (!console::KeyBufferEmpty()) {
+    seat.nextLookAt = now;
+    return;
+  }
+  if (now < seat.nextKeyAt || now < seat.noticedAt + seat.level.reactionSeconds) return;
   Situation situation;
   situation.me = me;
   situation.sight = sight;

@@ -15,6 +15,8 @@ constexpr int FloorOneCost = 25;   // a life lost on every step there without a 
 constexpr int HazardCost = 40;
 constexpr int HuntBonus = 100;      // the other player's column, weapon in hand
 constexpr int LowLives = 3;
+constexpr double StaleSeconds = 30;
+constexpr int StaleBonus = 3;
 constexpr double TriesWhenHeld = 0.2;  // of its chances to press a key         // a life lost now may be the last
 constexpr int OtherColumnCost = 6;  // in the other player's column a hit can reach us
 constexpr double TipMemorySeconds = 4;
@@ -238,6 +240,8 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
         const Position room{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(floor)};
         const RoomMemory& known = Remembered(memory, room);
         if (hunting && x == s.other.room.x && y == s.other.room.y) consider(room, HuntBonus);
+        // Rooms not looked into for a while may hold a Tip or a supply drop by now.
+        if (s.level.patrols && known.seen && s.now - known.seenAt > StaleSeconds) consider(room, StaleBonus);
         if (known.seen && known.item > 0) {
           if (const int bonus = ItemBonus(s, inventory, known.item); bonus > 0) consider(room, bonus);
         }

@@ -8,12 +8,15 @@ default is every pairing the computer is held to. Each game is a headless run of
 seed on the default options (a generated building), the first level playing player 1 in
 half the games and player 2 in the other half. It dumps the state every DUMP_SECONDS of
 virtual time; the first dump on the closing screen gives the winner and, to that many
-seconds, the game's length. A game still running at the cap counts for nobody.
+seconds, the game's length. A game still running at the cap goes to the player ahead on
+lives and armour there (two careful players who catch Tips can play on for an hour: every
+weapon is used up by its hit, and a Tip gives 10 to 25 lives), and counts as undecided.
 
-For each pairing it prints the first level's share of the games won, of the games decided,
-the median and 90th percentile game length, and the games that ran to the cap. It also
-counts every step onto floor 1 without a diving suit taken while one was carried (the
-computer must never do that), by checking each pair of dumps.
+For each pairing it prints the first level's share of the games won (decided or ahead at
+the cap), of the games decided alone, the median and 90th percentile game length, and the
+games that ran to the cap. It also
+counts every arrival on floor 1 without a diving suit while one was carried that it could
+have put on (the computer must never do that), by checking each pair of dumps.
 
 Not a test: a measurement, run by hand (a few minutes on six cores).
 """
@@ -33,7 +36,8 @@ SUITS = {1: 21, 2: 22}  # each player's own diving suit
 
 
 def play(snorvels, first, second, seed, cap):
-    """One game; returns (winner level index 0/1 or None, length, suitless steps)."""
+    """One game; returns (winner: 0 the first level, 1 the second, None neither; length;
+    suitless steps; whether it ended)."""
     swap = seed % 2 == 1
     levels = {1: first, 2: second} if not swap else {1: second, 2: first}
     with tempfile.TemporaryDirectory(prefix="computer-game-") as work:
@@ -47,7 +51,7 @@ def play(snorvels, first, second, seed, cap):
         for player, level in levels.items():
             command += ["--computer", f"{player}:{level}"]
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-        winner, length, suitless = None, cap, 0
+        winner, length, suitless, decided = None, cap, 0, False
         before = None
         for n in range(cap // DUMP_SECONDS):
             with open(f"{work}/d{n:05d}.json") as dump:
@@ -56,8 +60,11 @@ def play(snorvels, first, second, seed, cap):
             if before is not None:
                 for p in (1, 2):
                     now, then = players[p - 1], before[p - 1]
+                    # A suit it could have put on: carried, not worn, no Bagagezuiger on
+                    # its back (which also takes a worn suit off on arrival).
                     if (levels[p] != "random" and now["floor"] == 1 and then["floor"] != 1
-                            and not now["divingSuit"] and SUITS[p] in then["inventory"]):
+                            and not now["divingSuit"] and not then["divingSuit"] and then["bagState"] != -1
+                            and now["bagState"] != -1 and SUITS[p] in then["inventory"]):
                         suitless += 1
             before = players
             if state["screen"] == "closing":
@@ -66,8 +73,14 @@ def play(snorvels, first, second, seed, cap):
                 # Both out: the closing screen names player 1 the winner.
                 winning_player = 1 if 2 in lost else 2
                 winner = 0 if winning_player == (2 if swap else 1) else 1
+                decided = True
                 break
-        return winner, length, suitless
+        if not decided:
+            strength = [p["lives"] + p["armourCount"] for p in before]
+            if strength[0] != strength[1]:
+                ahead = 1 if strength[0] > strength[1] else 2
+                winner = 0 if ahead == (2 if swap else 1) else 1
+        return winner, length, suitless, decided
 
 
 def percentile(values, share):
@@ -92,11 +105,12 @@ def main():
         seeds = range(arguments.first_seed, arguments.first_seed + arguments.games)
         with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
             results = list(pool.map(lambda seed: play(snorvels, first, second, seed, arguments.cap), seeds))
-        won = sum(1 for winner, _, _ in results if winner == 0)
-        decided = sum(1 for winner, _, _ in results if winner is not None)
-        lengths = [length for _, length, _ in results]
-        suitless = sum(s for _, _, s in results)
-        print(f"{pairing:<15} {100 * won / len(results):5.1f}% {100 * won / max(decided, 1):9.1f}% "
+        won = sum(1 for winner, _, _, _ in results if winner == 0)
+        won_decided = sum(1 for winner, _, _, ended in results if winner == 0 and ended)
+        decided = sum(1 for _, _, _, ended in results if ended)
+        lengths = [length for _, length, _, _ in results]
+        suitless = sum(s for _, _, s, _ in results)
+        print(f"{pairing:<15} {100 * won / len(results):5.1f}% {100 * won_decided / max(decided, 1):9.1f}% "
               f"{statistics.median(lengths):9.0f} {percentile(lengths, 0.9):7.0f} "
               f"{len(results) - decided:6d} {suitless:8d}", flush=True)
 
