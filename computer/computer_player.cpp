@@ -68,14 +68,18 @@ void TakeInOtherHalf(Seat& seat, const Sight& sight, double now) {
   }
 }
 
-// Easy forgets: now and then a room it has not seen for a while slips its mind.
+// Easy forgets: now and then a room it has not seen for a while slips its mind. At each look
+// a few rooms are called to mind, so each comes up about every half minute.
+constexpr int RoomsCalledToMind = 2;
 void LetSlip(Seat& seat, double now) {
   if (seat.level.forgetSeconds <= 0) return;
-  const Position room{static_cast<std::int16_t>(1 + seat.dice.Roll() * Columns),
-                      static_cast<std::int16_t>(1 + seat.dice.Roll() * Rows),
-                      static_cast<std::int16_t>(1 + seat.dice.Roll() * Floors)};
-  const RoomMemory& known = Remembered(seat.memory, room);
-  if (known.seen && now - known.seenAt > seat.level.forgetSeconds) Forget(seat.memory, room);
+  for (int n = 0; n < RoomsCalledToMind; ++n) {
+    const Position room{static_cast<std::int16_t>(1 + seat.dice.Roll() * Columns),
+                        static_cast<std::int16_t>(1 + seat.dice.Roll() * Rows),
+                        static_cast<std::int16_t>(1 + seat.dice.Roll() * Floors)};
+    const RoomMemory& known = Remembered(seat.memory, room);
+    if (known.seen && now - known.seenAt > seat.level.forgetSeconds) Forget(seat.memory, room);
+  }
 }
 
 void Look(Seat& seat, double now) {

@@ -21,7 +21,7 @@ constexpr double TriesWhenHeld = 0.2;  // of its chances to press a key         
 constexpr int OtherColumnCost = 6;  // in the other player's column a hit can reach us
 constexpr double TipMemorySeconds = 4;
 constexpr int MostTraps = 3;        // room traps carried at once
-constexpr int MostWeapons = 2;      // more only fill the slots
+constexpr int MostWeapons = 4;      // each is used up by its hit; more only fill the slots
 
 struct Bonus {
   int item;
@@ -127,7 +127,7 @@ InventoryGoal InventoryGoalOf(const Situation& s, const Memory& memory, const In
   // A fight when the computer is the stronger, when one hit may end it, or when it cannot
   // get away.
   if (weapon != 0 && s.other.read && SameColumn(Mine(s).room, s.other.room) &&
-      (Stronger(s) || s.otherStatus.lives <= LowLives || status.trapped)) {
+      (Stronger(s) || s.otherStatus.lives <= LowLives || status.trapped || s.otherStatus.trapped)) {
     return {weapon};
   }
   if (Mine(s).dark && !status.torchLit && inventory.Find(Fakkel) != 0) return {inventory.Find(Fakkel)};
@@ -136,7 +136,7 @@ InventoryGoal InventoryGoalOf(const Situation& s, const Memory& memory, const In
   // One Levenselyxer is kept for a Bagagezuiger on the back.
   const int elyxers = inventory.Count(Levenselyxer);
   if (elyxers >= 2 || (elyxers == 1 && status.lives <= 3)) return {inventory.Find(Levenselyxer)};
-  if (const int elixir = inventory.Find(AntiMuurElixer); elixir != 0 && !status.elixir && !status.trapped &&
+  if (const int elixir = inventory.Find(AntiMuurElixer); s.level.cunning && elixir != 0 && !status.elixir && !status.trapped &&
       ShutIn(s, memory)) {
     return {elixir};
   }
@@ -194,7 +194,8 @@ int ItemBonus(const Situation& s, const Inventory& inventory, int item) {
 std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory, const Inventory& inventory,
                                        Dice& dice) {
   const StatusSight& status = MyStatus(s);
-  const bool hunting = BestWeapon(s, inventory) != 0 && s.other.read && Stronger(s);
+  // A player held by a Valdeur cannot get away.
+  const bool hunting = BestWeapon(s, inventory) != 0 && s.other.read && (Stronger(s) || s.otherStatus.trapped);
   StepCosts costs;
   // A suit it carries but cannot put on yet (a Bagagezuiger on the back) is waited for.
   const bool suitToCome = inventory.Find(OwnDivingSuit, s.me) != 0;
@@ -232,7 +233,7 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
   for (const Position& room : routes.unseen) consider(room, 0);
   for (const TipSighting& tip : memory.tips) {
     const double age = s.now - tip.seenAt;
-    if (tip.seenAt >= 0 && age <= TipMemorySeconds) consider(tip.room, 60 - 10 * age);
+    if (s.level.cunning && tip.seenAt >= 0 && age <= TipMemorySeconds) consider(tip.room, 60 - 10 * age);
   }
   for (int floor = 1; floor <= Floors; ++floor) {
     for (int y = 1; y <= Rows; ++y) {
