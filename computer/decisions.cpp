@@ -195,7 +195,8 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
                                        Dice& dice) {
   const StatusSight& status = MyStatus(s);
   // A player held by a Valdeur cannot get away.
-  const bool hunting = BestWeapon(s, inventory) != 0 && s.other.read && (Stronger(s) || s.otherStatus.trapped);
+  const bool hunting = BestWeapon(s, inventory) != 0 && s.other.read &&
+                       (Stronger(s) || (s.level.wary && s.otherStatus.trapped));
   StepCosts costs;
   // A suit it carries but cannot put on yet (a Bagagezuiger on the back) is waited for.
   const bool suitToCome = inventory.Find(OwnDivingSuit, s.me) != 0;
@@ -203,7 +204,7 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
                    : status.lives <= LowLives || suitToCome ? 8 * FloorOneCost
                                                             : FloorOneCost;
   costs.hazard = HazardCost;
-  if (s.other.read && !hunting) {
+  if (s.level.wary && s.other.read && !hunting) {
     costs.avoidColumn = s.other.room;
     costs.column = OtherColumnCost;
   }
@@ -310,7 +311,8 @@ std::optional<KeyRole> ChooseKey(const Situation& s, const Memory& memory, Dice&
   // key is handled, also after a Rooftrouble has set it free.
   if (status.trapped && dice.Roll() > TriesWhenHeld) return std::nullopt;
   const bool armed = BestWeapon(s, inventory) != 0;
-  if (s.other.read && SameColumn(room.room, s.other.room) && (!armed || (!Stronger(s) && s.otherStatus.lives > 3))) {
+  if (s.level.wary && s.other.read && SameColumn(room.room, s.other.room) &&
+      (!armed || (!Stronger(s) && s.otherStatus.lives > LowLives))) {
     if (const auto aside = StepAside(s, memory)) return aside;
   }
   return StepTowardsGoal(s, memory, inventory, dice);

@@ -68,9 +68,9 @@ struct PictureIndex {
   std::unordered_map<std::uint64_t, int> glyphOfHash;
 };
 
-PictureIndex index;
+PictureIndex knownPictures;
 
-const PictureIndex& Index() { return index; }
+const PictureIndex& Index() { return knownPictures; }
 
 // The picture whose top-left corner stands at (x, y): the largest that matches, 0 for none.
 int PictureAt(int x, int y) {
@@ -206,10 +206,10 @@ StatusSight ReadStatus(int player) {
 }  // namespace
 
 void LearnPictures() {
-  index.pictureSizes = IndexOf(pictures.pictureBank, 1);
-  index.glyphOfHash.clear();
+  knownPictures.pictureSizes = IndexOf(pictures.pictureBank, 1);
+  knownPictures.glyphOfHash.clear();
   for (const SizedPictures& glyphs : IndexOf(pictures.glyphBank, 0)) {
-    if (glyphs.width == GlyphWidth && glyphs.height == GlyphHeight) index.glyphOfHash = glyphs.slotOfHash;
+    if (glyphs.width == GlyphWidth && glyphs.height == GlyphHeight) knownPictures.glyphOfHash = glyphs.slotOfHash;
   }
 }
 
