@@ -7,6 +7,7 @@
 
 #include "computer/building_memory.h"
 #include "computer/decisions.h"
+#include "computer/item_knowledge.h"
 #include "computer/levels.h"
 #include "computer/screen_reading.h"
 #include "console/backend.h"
@@ -18,8 +19,6 @@ namespace {
 
 // How often it looks at the screen while it plays.
 constexpr double LookSeconds = 0.05;
-// A person's keys do not come like clockwork: up to this much more between two.
-constexpr double KeyGapSpread = 0.3;
 // A random walker presses the first six roles: the four ways and the two floors.
 constexpr int RandomWalkRoles = 6;
 
@@ -40,6 +39,8 @@ struct Seat {
   double noticedAt = -1;  // when its own half last showed something new
   std::deque<Glimpse> glimpses;
   Glimpse other{};        // the other half as taken in
+  bool otherCareless = false;
+  Position lastOtherRoom;
 };
 
 struct Players {
@@ -53,6 +54,8 @@ void StartSeat(Seat& seat, double now) {
   seat.memory = Memory{};
   seat.glimpses.clear();
   seat.other = Glimpse{};
+  seat.otherCareless = false;
+  seat.lastOtherRoom = Position{};
   seat.nextLookAt = now;
   seat.nextKeyAt = now;
   seat.noticedAt = now;  // a game's first screen is news
@@ -86,7 +89,13 @@ void Look(Seat& seat, double now) {
   Sight sight = ReadScreen(seat.player);
   const int me = seat.player, other = 3 - me;
   if (Remember(seat.memory, sight.rooms[me], sight.status[me].trapped, now)) seat.noticedAt = now;
-  Remember(seat.memory, sight.rooms[other], sight.status[other].trapped, now);
+  // The other player walks into a room the computer knew to harm: one to set traps for.
+  const RoomSight& there = sight.rooms[other];
+  if (there.read && there.room != seat.lastOtherRoom && Hazard(Remembered(seat.memory, there.room).item)) {
+    seat.otherCareless = true;
+  }
+  if (there.read) seat.lastOtherRoom = there.room;
+  Remember(seat.memory, there, sight.status[other].trapped, now);
   TakeInOtherHalf(seat, sight, now);
   LetSlip(seat, now);
   // A key of the other seat's still waits: this one looks again at the next poll.
@@ -100,6 +109,7 @@ void Look(Seat& seat, double now) {
   situation.sight = sight;
   situation.other = seat.other.room;
   situation.otherStatus = seat.other.status;
+  situation.otherCareless = seat.otherCareless;
   situation.level = seat.level;
   situation.now = now;
   const std::optional<console::KeyRole> role =
@@ -109,7 +119,8 @@ void Look(Seat& seat, double now) {
   const std::string& key = console::CurrentGameKeys().players[me - 1][static_cast<int>(*role)];
   if (key.empty()) return;
   console::PushKey(key);
-  seat.nextKeyAt = now + (1 + KeyGapSpread * seat.dice.Roll()) / seat.level.keysPerSecond;
+  // A person's keys do not come like clockwork.
+  seat.nextKeyAt = now + (1 + seat.level.keyGapSpread * seat.dice.Roll()) / seat.level.keysPerSecond;
 }
 
 double NextMoment() {

@@ -11,7 +11,9 @@ namespace {
 
 using console::KeyRole;
 
-constexpr int FloorOneCost = 25;   // a life lost on every step there without a suit
+// A step onto floor 1 without a suit costs a life: the dearer the fewer are left, and the
+// last is never spent so.
+int FloorOneCost(int lives) { return lives <= 1 ? 1 << 20 : 300 / (lives - 1); }
 constexpr int HazardCost = 40;
 constexpr int HuntBonus = 100;      // the other player's column, weapon in hand
 constexpr int LowLives = 3;
@@ -20,7 +22,7 @@ constexpr int StaleBonus = 3;
 constexpr double TriesWhenHeld = 0.2;  // of its chances to press a key         // a life lost now may be the last
 constexpr int OtherColumnCost = 6;  // in the other player's column a hit can reach us
 constexpr double TipMemorySeconds = 4;
-constexpr int MostTraps = 3;        // room traps carried at once
+constexpr int MostTraps = 2;        // room traps carried at once
 constexpr int MostWeapons = 4;      // each is used up by its hit; more only fill the slots
 
 struct Bonus {
@@ -136,15 +138,21 @@ InventoryGoal InventoryGoalOf(const Situation& s, const Memory& memory, const In
   // One Levenselyxer is kept for a Bagagezuiger on the back.
   const int elyxers = inventory.Count(Levenselyxer);
   if (elyxers >= 2 || (elyxers == 1 && status.lives <= 3)) return {inventory.Find(Levenselyxer)};
-  if (const int elixir = inventory.Find(AntiMuurElixer); s.level.cunning && elixir != 0 && !status.elixir && !status.trapped &&
-      ShutIn(s, memory)) {
+  const bool drowning = Mine(s).room.floor == 1 && !status.divingSuit;
+  if (const int elixir = inventory.Find(AntiMuurElixer);
+      s.level.cunning && elixir != 0 && !status.elixir && !status.trapped && (drowning || ShutIn(s, memory))) {
     return {elixir};
   }
-  if (s.level.setsTraps && EmptyRoom(Mine(s)) && !status.trapped && OtherNear(s, 5) && !SameColumn(Mine(s).room, s.other.room)) {
-    // A Valdeur holds them still: worth it only to one who can come and strike.
+  // Traps drawn on this half are there for the other player to see: they are set for one
+  // who walks into what harms, and only where there is no time to look: a Valdeur for a
+  // player one room away, to be struck while held, and the rest in the way of a player
+  // close behind one who has no weapon.
+  if (s.level.setsTraps && s.otherCareless && EmptyRoom(Mine(s)) && !status.trapped && s.other.read &&
+      !SameColumn(Mine(s).room, s.other.room)) {
     for (int slot = 1; slot <= InventorySlots; ++slot) {
       const int item = inventory.slots[slot];
-      if (RoomTrap(item) && (item != InstantTrapdoor || weapon != 0)) return {slot};
+      if (!RoomTrap(item)) continue;
+      if (item == InstantTrapdoor ? weapon != 0 && OtherNear(s, 1) : weapon == 0 && OtherNear(s, 2)) return {slot};
     }
   }
   return {};
@@ -171,7 +179,7 @@ bool Wanted(const Situation& s, const Inventory& inventory, int item) {
   if (OwnArmour(s.me, item) || item == Levenselyxer) return true;
   if (OwnDivingSuit(s.me, item)) return !status.divingSuit && inventory.Find(OwnDivingSuit, s.me) == 0;
   if (item == Fakkel) return !status.torchLit && inventory.Find(Fakkel) == 0;
-  if (RoomTrap(item)) return s.level.setsTraps && inventory.Traps() < MostTraps;
+  if (RoomTrap(item)) return s.level.setsTraps && s.otherCareless && inventory.Traps() < MostTraps;
   if (item == AntiMuurElixer) return inventory.Find(AntiMuurElixer) == 0;
   return false;
 }
@@ -200,9 +208,7 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
   StepCosts costs;
   // A suit it carries but cannot put on yet (a Bagagezuiger on the back) is waited for.
   const bool suitToCome = inventory.Find(OwnDivingSuit, s.me) != 0;
-  costs.floorOne = status.divingSuit                         ? 0
-                   : status.lives <= LowLives || suitToCome ? 8 * FloorOneCost
-                                                            : FloorOneCost;
+  costs.floorOne = status.divingSuit ? 0 : suitToCome ? FloorOneCost(1) : FloorOneCost(status.lives);
   costs.hazard = HazardCost;
   if (s.level.wary && s.other.read && !hunting) {
     costs.avoidColumn = s.other.room;
@@ -210,7 +216,9 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
   }
   const Position me = Mine(s).room;
   if (status.elixir) {
-    // Walls do not hold it now: straight into a room it has not seen.
+    // Floors do not hold it now: up out of the water, else straight into a room it has not
+    // seen.
+    if (me.floor == 1 && !status.divingSuit) return KeyRole::FloorUp;
     for (std::int16_t heading = West; heading <= Up; ++heading) {
       if (AtEdge(me, heading)) continue;
       const Position to = Stepped(me, heading);

@@ -22,6 +22,7 @@ struct Situation {
   Sight sight;              // the screen as it is now
   RoomSight other;          // the other player's room, as the computer has taken it in
   StatusSight otherStatus;  // ... and their status line
+  bool otherCareless = false;  // the other player was seen walking into a room that harms
   Level level{};
   double now = 0;
 };

@@ -2,9 +2,14 @@
 
 Level LevelOf(console::ComputerLevel level) {
   switch (level) {
-    case console::ComputerLevel::Easy: return {6, 0.40, 20, false, false, false, false, false};
-    case console::ComputerLevel::Hard: return {10, 0.15, 0, true, true, true, true, false};
-    case console::ComputerLevel::Random: return {8, 0, 0, false, false, false, false, true};
-    default: return {8, 0.25, 0, true, true, true, false, false};
+    case console::ComputerLevel::Easy:
+      return {.keysPerSecond = 6, .keyGapSpread = 0.5, .reactionSeconds = 0.40, .forgetSeconds = 20};
+    case console::ComputerLevel::Hard:
+      return {.keysPerSecond = 10, .keyGapSpread = 0.1, .reactionSeconds = 0.15, .setsTraps = true,
+              .wary = true, .cunning = true, .patrols = true};
+    case console::ComputerLevel::Random:
+      return {.keysPerSecond = 8, .atRandom = true};
+    default:
+      return {.keysPerSecond = 8, .keyGapSpread = 0.3, .reactionSeconds = 0.25, .wary = true, .cunning = true};
   }
 }

@@ -45,7 +45,8 @@ class ComputerChoiceTest : public PlayTest {
   }
 
   // The key role the computer playing `me` chooses on the screen as it is.
-  std::optional<KeyRole> Choice(int me) {
+  std::optional<KeyRole> Choice(int me, console::ComputerLevel level = console::ComputerLevel::Normal,
+                                bool otherCareless = false) {
     auto memory = std::make_unique<Memory>();
     const Sight sight = ReadScreen(me);
     Remember(*memory, sight.rooms[me], sight.status[me].trapped, 0);
@@ -55,7 +56,8 @@ class ComputerChoiceTest : public PlayTest {
     situation.sight = sight;
     situation.other = sight.rooms[3 - me];
     situation.otherStatus = sight.status[3 - me];
-    situation.level = LevelOf(console::ComputerLevel::Normal);
+    situation.level = LevelOf(level);
+    situation.otherCareless = otherCareless;
     Dice dice;
     return ChooseKey(situation, *memory, dice);
   }
@@ -66,6 +68,8 @@ struct ChoiceCase {
   std::function<void()> building;  // player 2, the computer, stands at (17, 20, 3)
   const char* keysFirst;           // player 2's keys pressed before it chooses
   std::optional<KeyRole> chosen;
+  console::ComputerLevel level = console::ComputerLevel::Normal;
+  bool otherCareless = false;  // the other player was seen walking into harm
 };
 
 const Position Here = At(17, 20, 3);
@@ -136,6 +140,16 @@ const ChoiceCase ChoiceCases[] = {
        world.players[2].inventory[3] = Levenselyxer;
        world.players[2].inventory[1] = Schild;
      }, "ENTER", KeyRole::Inventory},
+    {"a careless player close behind, a Moller in doos carried: it is set", [] {
+       Room(Here, OpenNorth);
+       world.players[1].position = At(16, 20, 3);
+       world.players[2].inventory[1] = MollerInDoos;
+     }, "", KeyRole::Inventory, console::ComputerLevel::Hard, true},
+    {"a player close behind who minds what harms: no trap", [] {
+       Room(Here, OpenNorth);
+       world.players[1].position = At(16, 20, 3);
+       world.players[2].inventory[1] = MollerInDoos;
+     }, "", KeyRole::North, console::ComputerLevel::Hard, false},
     {"the inventory open with nothing to use: it is left", [] {
        Room(Here, OpenNorth);
        world.players[2].inventory[1] = Zwaard;
@@ -149,7 +163,7 @@ TEST_P(ComputerChoices, PressesTheKeyTheScreenCallsFor) {
   c.building();
   ShowGame();
   Press(c.keysFirst);
-  const std::optional<KeyRole> chosen = Choice(2);
+  const std::optional<KeyRole> chosen = Choice(2, c.level, c.otherCareless);
   ASSERT_EQ(chosen.has_value(), c.chosen.has_value()) << c.name;
   if (chosen) {
     EXPECT_EQ(static_cast<int>(*chosen), static_cast<int>(*c.chosen)) << c.name;
