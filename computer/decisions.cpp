@@ -1,7 +1,6 @@
 #include "computer/decisions.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "computer/item_knowledge.h"
 #include "computer/route_finding.h"
@@ -103,17 +102,11 @@ bool EmptyRoom(const RoomSight& room) {
   return !room.dark && !room.meeting && room.item == Nothing && room.fixture == Nothing;
 }
 
-// The routes of this choice, found once for it.
-Routes& RoutesFrom(const Situation& s, const Memory& memory, const StepCosts& costs) {
-  static std::unique_ptr<Routes> routes = std::make_unique<Routes>();
-  FindRoutes(memory, s.sight.rooms[s.me].room, costs, *routes);
-  return *routes;
-}
-
 // Shut in: no way it knows leads to a room it has not seen.
 bool ShutIn(const Situation& s, const Memory& memory) {
-  StepCosts costs;
-  return RoutesFrom(s, memory, costs).unseen.empty();
+  Routes routes;
+  FindRoutes(memory, s.sight.rooms[s.me].room, StepCosts{}, routes);
+  return routes.unseen.empty();
 }
 
 struct InventoryGoal {
@@ -225,7 +218,8 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
       if (!Remembered(memory, to).seen && (to.floor != 1 || status.divingSuit)) return RoleOfHeading(heading);
     }
   }
-  Routes& routes = RoutesFrom(s, memory, costs);
+  Routes routes;
+  FindRoutes(memory, me, costs, routes);
 
   double best = NoRoute;
   Position goal = me;

@@ -15,7 +15,7 @@ weapon is used up by its hit, and a Tip gives 10 to 25 lives), and counts as und
 For each pairing it prints the first level's share of the games won (decided or ahead at
 the cap), of the games decided alone, the median and 90th percentile game length, and the
 games that ran to the cap. It also
-counts every arrival on floor 1 without a diving suit while one was carried that it could
+counts every arrival on floor 1 without a diving suit on while it carried one it could
 have put on (the computer must never do that), by checking each pair of dumps.
 
 Not a test: a measurement, run by hand (a few minutes on six cores).
@@ -60,11 +60,12 @@ def play(snorvels, first, second, seed, cap):
             if before is not None:
                 for p in (1, 2):
                     now, then = players[p - 1], before[p - 1]
-                    # A suit it could have put on: carried, not worn, no Bagagezuiger on
-                    # its back (which also takes a worn suit off on arrival).
+                    # On floor 1 with a suit it could have put on: carried then and still,
+                    # not worn, no Bagagezuiger on its back. (A suit worn and then lost to a
+                    # Bagagezuiger on floor 1 has left the inventory.)
                     if (levels[p] != "random" and now["floor"] == 1 and then["floor"] != 1
-                            and not now["divingSuit"] and not then["divingSuit"] and then["bagState"] != -1
-                            and now["bagState"] != -1 and SUITS[p] in then["inventory"]):
+                            and not now["divingSuit"] and then["bagState"] != -1 and now["bagState"] != -1
+                            and SUITS[p] in then["inventory"] and SUITS[p] in now["inventory"]):
                         suitless += 1
             before = players
             if state["screen"] == "closing":
