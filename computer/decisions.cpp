@@ -112,6 +112,7 @@ bool ShutIn(const Situation& s, const Memory& memory) {
 struct InventoryGoal {
   int slot = 0;
   bool drop = false;
+  bool aim = false;  // the frame waits on the slot, to use it the moment it works
 };
 
 // The item the computer means to use now, if any.
@@ -124,6 +125,10 @@ InventoryGoal InventoryGoalOf(const Situation& s, const Memory& memory, const In
   if (weapon != 0 && s.other.read && SameColumn(Mine(s).room, s.other.room) &&
       (Stronger(s) || s.otherStatus.lives <= LowLives || status.trapped || s.otherStatus.trapped)) {
     return {weapon};
+  }
+  // A player one room away may step into reach: the weapon is made ready for them.
+  if (s.level.aims && weapon != 0 && s.other.read && OtherNear(s, 1) && (Stronger(s) || s.otherStatus.trapped)) {
+    return {weapon, false, true};
   }
   if (Mine(s).dark && !status.torchLit && inventory.Find(Fakkel) != 0) return {inventory.Find(Fakkel)};
   if (const int armour = inventory.Find(OwnArmour, s.me); armour != 0) return {armour};
@@ -302,6 +307,7 @@ std::optional<KeyRole> ChooseKey(const Situation& s, const Memory& memory, Dice&
   const Inventory inventory{s.sight.inventory};
   const InventoryGoal goal = InventoryGoalOf(s, memory, inventory);
   if (s.sight.frameSlot != 0) {
+    if (goal.aim && s.sight.frameSlot == goal.slot) return std::nullopt;
     if (goal.slot != 0) return InventoryKeyTowards(s.sight.frameSlot, goal);
     return KeyRole::Take;  // leaves the inventory
   }

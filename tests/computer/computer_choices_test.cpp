@@ -140,6 +140,18 @@ const ChoiceCase ChoiceCases[] = {
        world.players[2].inventory[3] = Levenselyxer;
        world.players[2].inventory[1] = Schild;
      }, "ENTER", KeyRole::Inventory},
+    {"a weaker player one room away, a weapon carried: hard makes it ready", [] {
+       Room(Here, OpenNorth);
+       world.players[1].position = At(17, 19, 3);
+       world.players[1].lives = 2;
+       world.players[2].inventory[1] = Lasergeweer;
+     }, "", KeyRole::Inventory, console::ComputerLevel::Hard},
+    {"the weapon ready, the other player not yet in reach: it waits", [] {
+       Room(Here, OpenNorth);
+       world.players[1].position = At(17, 19, 3);
+       world.players[1].lives = 2;
+       world.players[2].inventory[1] = Lasergeweer;
+     }, "INS", std::nullopt, console::ComputerLevel::Hard},
     {"a careless player close behind, a Moller in doos carried: it is set", [] {
        Room(Here, OpenNorth);
        world.players[1].position = At(16, 20, 3);
