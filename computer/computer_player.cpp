@@ -1,7 +1,6 @@
 #include "computer/computer_player.h"
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -21,6 +20,8 @@ namespace {
 constexpr double LookSeconds = 0.05;
 // A random walker presses the first six roles: the four ways and the two floors.
 constexpr int RandomWalkRoles = 6;
+// Looks of the other half waiting to be taken in: more than a second's worth.
+constexpr int GlimpsesHeld = 32;
 
 // The other half of the screen as it was at one look, to be taken in a reaction later.
 struct Glimpse {
@@ -37,7 +38,11 @@ struct Seat {
   double nextLookAt = 0;
   double nextKeyAt = 0;
   double noticedAt = -1;  // when its own half last showed something new
-  std::deque<Glimpse> glimpses;
+  // The looks not yet taken in, oldest first, in a ring as long as the slowest reaction
+  // has looks.
+  std::array<Glimpse, GlimpsesHeld> glimpses{};
+  int firstGlimpse = 0;
+  int glimpseCount = 0;
   Glimpse other{};        // the other half as taken in
   bool otherCareless = false;
   Position lastOtherRoom;
@@ -52,7 +57,8 @@ Players players;
 
 void StartSeat(Seat& seat, double now) {
   seat.memory = Memory{};
-  seat.glimpses.clear();
+  seat.firstGlimpse = 0;
+  seat.glimpseCount = 0;
   seat.other = Glimpse{};
   seat.otherCareless = false;
   seat.lastOtherRoom = Position{};
@@ -64,10 +70,17 @@ void StartSeat(Seat& seat, double now) {
 // The other half is taken in a reaction time after it was shown.
 void TakeInOtherHalf(Seat& seat, const Sight& sight, double now) {
   const int other = 3 - seat.player;
-  seat.glimpses.push_back({now, sight.rooms[other], sight.status[other]});
-  while (!seat.glimpses.empty() && seat.glimpses.front().at <= now - seat.level.reactionSeconds) {
-    seat.other = seat.glimpses.front();
-    seat.glimpses.pop_front();
+  if (seat.glimpseCount == GlimpsesHeld) {  // a reaction longer than the ring: the oldest goes
+    seat.other = seat.glimpses[seat.firstGlimpse];
+    seat.firstGlimpse = (seat.firstGlimpse + 1) % GlimpsesHeld;
+    --seat.glimpseCount;
+  }
+  seat.glimpses[(seat.firstGlimpse + seat.glimpseCount) % GlimpsesHeld] = {now, sight.rooms[other], sight.status[other]};
+  ++seat.glimpseCount;
+  while (seat.glimpseCount > 0 && seat.glimpses[seat.firstGlimpse].at <= now - seat.level.reactionSeconds) {
+    seat.other = seat.glimpses[seat.firstGlimpse];
+    seat.firstGlimpse = (seat.firstGlimpse + 1) % GlimpsesHeld;
+    --seat.glimpseCount;
   }
 }
 
