@@ -241,7 +241,15 @@ std::optional<KeyRole> StepTowardsGoal(const Situation& s, const Memory& memory,
   for (const Position& room : routes.unseen) consider(room, 0);
   for (const TipSighting& tip : memory.tips) {
     const double age = s.now - tip.seenAt;
-    if (s.level.cunning && tip.seenAt >= 0 && age <= TipMemorySeconds) consider(tip.room, 60 - 10 * age);
+    if (!s.level.cunning || tip.seenAt < 0 || age > TipMemorySeconds) continue;
+    consider(tip.room, 60 - 10 * age);
+    // A Tip gone from this very room stands in one of the rooms its ways lead to.
+    if (s.level.chasesTips && tip.room == me) {
+      const RoomMemory& there = Remembered(memory, tip.room);
+      for (std::int16_t heading = West; heading <= Up; ++heading) {
+        if (KnownWay(there, tip.room, heading)) consider(Stepped(tip.room, heading), 50 - 10 * age);
+      }
+    }
   }
   for (int floor = 1; floor <= Floors; ++floor) {
     for (int y = 1; y <= Rows; ++y) {

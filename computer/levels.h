@@ -12,6 +12,7 @@ struct Level {
   bool setsTraps = false;      // sets traps in the other player's way
   bool wary = false;           // keeps out of the other player's column, hunts one held by a Valdeur
   bool cunning = false;        // goes after a Tip that has just left, drinks the elixir to get out
+  bool chasesTips = false;     // follows a Tip that has just left its room
   bool aims = false;           // readies its weapon for a player one room away
   bool patrols = false;        // with nothing in view, goes to the rooms it saw longest ago
   bool atRandom = false;       // walks at random, looking at nothing

@@ -195,6 +195,43 @@ TEST_F(ComputerChoiceTest, ReadsEitherHalf) {
   EXPECT_EQ(console::CurrentGameKeys().players[0][static_cast<int>(*chosen)], "\t");
 }
 
+// A Tip that steps out of the room as hard presses the use key: hard follows it out by one
+// of the room's ways (the only one here leads west), though no other goal calls.
+TEST_F(ComputerChoiceTest, HardFollowsATipThatJustLeft) {
+  Room(Here, OpenWest | OpenNorth);
+  Room(At(16, 20, 3), OpenEast);
+  world.tips[1] = Here;
+  ShowGame();
+  auto memory = std::make_unique<Memory>();
+  // Both rooms seen: the west one on an earlier walk, this one with its Tip now.
+  RoomSight west;
+  west.read = true;
+  west.room = At(16, 20, 3);
+  west.passages = OpenEast;
+  west.item = west.fixture = Nothing;
+  Remember(*memory, west, false, 0);
+  Remember(*memory, ReadScreen(2).rooms[2], false, 0);
+  world.tips[1] = At(16, 20, 3);
+  Press("ENTER");  // any key of player 2 draws the room again, now without the Tip
+  Situation situation;
+  situation.me = 2;
+  situation.sight = ReadScreen(2);
+  situation.other = situation.sight.rooms[1];
+  situation.otherStatus = situation.sight.status[1];
+  situation.now = 0.5;
+  Remember(*memory, situation.sight.rooms[2], false, situation.now);
+  ASSERT_EQ(situation.sight.rooms[2].fixture, Nothing);
+  for (const auto level : {console::ComputerLevel::Hard, console::ComputerLevel::Normal}) {
+    situation.level = LevelOf(level);
+    Dice dice;
+    const std::optional<KeyRole> chosen = ChooseKey(situation, *memory, dice);
+    ASSERT_TRUE(chosen.has_value());
+    if (level == console::ComputerLevel::Hard) {
+      EXPECT_EQ(static_cast<int>(*chosen), static_cast<int>(KeyRole::West));
+    }
+  }
+}
+
 // What it reads is what the views drew.
 TEST_F(ComputerChoiceTest, ReadsTheRoomsAndStatusLines) {
   world.players[2].position = At(9, 12, 2);
