@@ -3,13 +3,17 @@
 
 #include "console/console_state.h"
 #include "console/gamepad.h"
+#include "console/key_source.h"
 
 namespace console {
 namespace {
 
 std::deque<std::string> keys;
 
+const KeySource* keySource = nullptr;
+
 double NextHeldKeyMoment() { return detail::heldKeys != nullptr ? detail::heldKeys->nextMoment() : NoDeadline; }
+double NextSourceMoment() { return keySource != nullptr ? keySource->nextMoment() : NoDeadline; }
 
 }  // namespace
 
@@ -26,6 +30,8 @@ void PushKey(std::string key) {
 }
 
 bool KeyBufferEmpty() { return keys.empty(); }
+
+void UseKeySource(const KeySource* source) { keySource = source; }
 
 bool RemotePlays(int player) { return detail::remote != nullptr && detail::remote->PlaysPlayer(player); }
 
@@ -56,8 +62,9 @@ std::string NextKey(double restUntil) {
   Backend& backend = CurrentBackend();
   if (detail::remote != nullptr) detail::remote->AtWaitingPoint();
   // A held pad button is due to type on the console's clock, whichever backend delivered it.
-  backend.AtPoll(idle, std::min(restUntil, NextHeldKeyMoment()));
+  backend.AtPoll(idle, std::min({restUntil, NextHeldKeyMoment(), NextSourceMoment()}));
   if (detail::heldKeys != nullptr) detail::heldKeys->typeDue(backend.Now());
+  if (keySource != nullptr) keySource->typeDue(backend.Now());
   if (idle || keys.empty()) return "";
   std::string key = std::move(keys.front());
   keys.pop_front();

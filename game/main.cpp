@@ -1,9 +1,9 @@
+#include "computer/computer.h"
 #include "console/program/program.h"
 #include "console/sdl/sdl_backend.h"
 #include "game/player_actions.h"
-#include "game/program_flow.h"
 #include "game/state_dump.h"
 
 int main(int argc, char** argv) {
-  return console::RunProgram(argc, argv, {console::OpenSdlWindow, RunSnorvels, StateDumpJson, KeyTableAsData()});
+  return console::RunProgram(argc, argv, {console::OpenSdlWindow, RunSnorvelsWithComputer, StateDumpJson, KeyTableAsData()});
 }

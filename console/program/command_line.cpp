@@ -31,6 +31,8 @@ constexpr std::string_view Usage =
     "                     computer can read it in the process list: SNORVELS_CODE\n"
     "                     or the question keeps it to you\n"
     "  --no-router        with --host: do not ask the home router to forward the port\n"
+    "  --computer N[:LEVEL] the computer plays player N (1 or 2), at LEVEL easy,\n"
+    "                     normal (default), hard or random (walks at random)\n"
     "  -h, --help         this text\n"
     "  --version          the program's version\n"
     "The picture files are searched in $SNORVELS_DATA, the current folder, the program's\n"
@@ -84,6 +86,31 @@ int CheckNetFlags(const NetArguments& net) {
   if (fault == nullptr) return -1;
   std::cerr << "snorvels: " << fault << "\n";
   return 2;
+}
+
+// N[:LEVEL] of --computer; false when it is not one.
+bool ParseComputer(std::string_view text, RunSettings& run) {
+  const std::size_t colon = text.find(':');
+  const std::string_view player = text.substr(0, colon);
+  const std::string_view level = colon == std::string_view::npos ? "normal" : text.substr(colon + 1);
+  if (player != "1" && player != "2") return false;
+  ComputerLevel& seat = run.computer[static_cast<std::size_t>(player[0] - '0')];
+  if (level == "easy") {
+    seat = ComputerLevel::Easy;
+  } else if (level == "normal") {
+    seat = ComputerLevel::Normal;
+  } else if (level == "hard") {
+    seat = ComputerLevel::Hard;
+  } else if (level == "random") {
+    seat = ComputerLevel::Random;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ComputerPlays(const RunSettings& run) {
+  return run.computer[1] != ComputerLevel::None || run.computer[2] != ComputerLevel::None;
 }
 
 }  // namespace
@@ -144,6 +171,12 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
         return 2;
       }
       arguments.net.watch = flag == "--watch";
+    } else if (flag == "--computer" && hasValue) {
+      if (!ParseComputer(argv[++i], arguments.run)) {
+        std::cerr << "snorvels: --computer takes 1 or 2, then :easy, :normal or :hard if it likes, not "
+                  << Quoted(argv[i]) << "\n";
+        return 2;
+      }
     } else if (flag == "--code" && hasValue) {
       arguments.net.code = argv[++i];
     } else if (flag == "--scale" && hasValue) {
@@ -163,6 +196,12 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
   }
   if (!arguments.headless && (!arguments.script.empty() || !arguments.toneLog.empty())) {
     std::cerr << "snorvels: --script and --tone-log need --headless\n";
+    return 2;
+  }
+  // The computer plays at this console; a guest's seat is the host's, and a host's guest
+  // takes player 2, whom nobody else may play.
+  if (ComputerPlays(arguments.run) && arguments.net.wanted()) {
+    std::cerr << "snorvels: --computer does not go with network play\n";
     return 2;
   }
   return CheckNetFlags(arguments.net);

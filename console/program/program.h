@@ -2,6 +2,7 @@
 //   snorvels [--headless --script FILE|-] [--seed N] [--tone-log FILE]
 //            [--scale N] [--fullscreen] [--mute] [--first-pad N] [-h|--help] [--version]
 //            [--host [PORT] [--code CODE] | --join HOST[:PORT] --code CODE | --watch ...]
+//            [--computer N[:LEVEL]]...
 // Exit status: 0 when the program ends as the game ends it or the script runs out, 1 on a
 // fatal stop, 2 on bad arguments or a script that cannot be read or parsed.
 #pragma once

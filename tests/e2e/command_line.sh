@@ -29,6 +29,13 @@ done
 for pad in 0 3 x ""; do
   "$snorvels" --first-pad $pad --headless --script "$work/quit.txt" 2>/dev/null; [ $? -eq 2 ] || fail "--first-pad '$pad' gives status 2"
 done
+for seat in 1 2 1:easy 2:normal 2:hard 1:random; do
+  echo quit | "$snorvels" --computer $seat --headless --script - ; [ $? -eq 0 ] || fail "--computer $seat is taken"
+done
+for seat in 0 3 x "" 2:expert 2: :hard; do
+  "$snorvels" --computer "$seat" --headless --script "$work/quit.txt" 2>/dev/null; [ $? -eq 2 ] || fail "--computer '$seat' gives status 2"
+done
+"$snorvels" --computer 2 --host --headless --script "$work/quit.txt" 2>/dev/null; [ $? -eq 2 ] || fail "--computer with --host gives status 2"
 # Network flags that cannot work are refused before anything listens or connects; a build
 # without network play refuses each of them by name.
 printf 'serve\n' > "$work/serve.txt"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every include of the program's folders follows the arrows.
 
-The layers: game -> screens -> present -> world -> console; a folder may include its own
+The layers: computer -> game -> screens -> present -> world -> console; a folder may include its own
 headers and those of the folders it may see, never one above. Inside console/ the same
 holds for its districts: the contract (console/ itself) sees none of them, each district
 sees the contract and the districts its CMakeLists.txt names, and a backend never sees
@@ -32,10 +32,12 @@ SEES = {
     "present": {CONTRACT, "console/files", "world"},
     "screens": {CONTRACT, "world", "present"},
     "game": {CONTRACT, "world", "present", "screens"},
+    "computer": {CONTRACT, "world", "present", "game"},
 }
-# main() wires the game to the program's entry and the window; the page's entry to the
-# page's run of the program.
-FILE_SEES = {"game/main.cpp": {"console/program", "console/sdl"}, "game/web_main.cpp": {"console/program", "console/web"}}
+# main() wires the game, and the computer that may play it, to the program's entry and the
+# window; the page's entry to the page's run of the program.
+FILE_SEES = {"game/main.cpp": {"console/program", "console/sdl", "computer"},
+             "game/web_main.cpp": {"console/program", "console/web", "computer"}}
 # The platform's libraries by their headers, and the only places that include them.
 PLATFORM = [
     (re.compile(r"^(SDL|SDL2/)"), {"console/sdl"}, "SDL"),

@@ -24,14 +24,18 @@ compiles snorvels_console '<enet/enet.h>' "ENet is not for snorvels_console"
 compiles snorvels_sdl '<zstd.h>' "zstd is not for snorvels_sdl"
 compiles snorvels_world '<SDL2/SDL.h>' "SDL is not for snorvels_world"
 compiles snorvels_headless '<png.h>' "libpng is not for snorvels_headless"
+compiles snorvels_game '"computer/computer.h"' "No such file"
+compiles snorvels_computer '"screens/title_screen.h"' "No such file"
 
 # The same plants in a copy of the sources, for the include check.
-for folder in console world present screens game; do cp -r "$source_dir/$folder" "$work/$folder"; done
+for folder in console world present screens game computer; do cp -r "$source_dir/$folder" "$work/$folder"; done
 echo '#include "console/sdl/sdl_keys.h"' >> "$work/console/headless/key_script.cpp"
 echo '#include <enet/enet.h>' >> "$work/console/screen.cpp"
 echo '#include "console/headless/headless_backend.h"' >> "$work/console/text.cpp"
 echo '#include "console/sdl/sdl_backend.h"' >> "$work/console/net/host_console.cpp"
 echo '#include <SDL.h>' >> "$work/console/pads/pad_input.cpp"
+echo '#include "computer/decisions.h"' >> "$work/game/game_loop.cpp"
+echo '#include "console/sdl/sdl_backend.h"' >> "$work/computer/decisions.cpp"
 mkdir "$work/console/stray" && touch "$work/console/stray/stray.cpp"
 python3 "$source_dir/tests/layers/check_includes.py" "$work" > "$work/check.txt"; status=$?
 [ $status -eq 1 ] || fail "the include check ends with 1 on planted includes, not $status"
@@ -45,8 +49,10 @@ only console/net/ includes ENet
 console/ may not include console/headless/
 console/net/ may not include console/sdl/
 only console/sdl/ includes SDL
+game/ may not include computer/
+computer/ may not include console/sdl/
 console/stray/: a district the include check does not know
-6 wrong includes
+8 wrong includes
 EXPECTED
 if [ $failures -gt 0 ]; then
   cat "$work/check.txt"

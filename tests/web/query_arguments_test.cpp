@@ -23,6 +23,7 @@ TEST(QueryArguments, EachPartIsAFlagAndItsValueTheArgumentAfter) {
       {"seed=7", {"--seed", "7"}},
       {"?seed=7&mute", {"--seed", "7", "--mute"}},
       {"?mute&first-pad=1", {"--mute", "--first-pad", "1"}},
+      {"?computer=2:hard", {"--computer", "2:hard"}},
       {"?&&mute&", {"--mute"}},
       {"?seed=", {"--seed", ""}},
       {"?seed=1=2", {"--seed", "1=2"}},
