@@ -127,7 +127,7 @@ MUTANTS = [
     Mutant('clock-twice-as-fast', 'console/headless/poll_clock.cpp',
            'const double next = clock + PollSeconds;', 'const double next = clock + 2 * PollSeconds;',
            'in a headless run Roamers and Tips move twice as often per key'),
-    Mutant('sigterm-not-caught', 'console/headless/stop_signals.cpp',
+    Mutant('sigterm-not-caught', 'console/headless/stop_signals_posix.cpp',
            'Catch(SIGTERM);', '(void)SIGTERM;',
            'SIGTERM kills a headless run without its ending'),
     Mutant('script-comments-typed', 'console/headless/key_script.cpp',
@@ -301,6 +301,18 @@ MUTANTS = [
     Mutant('line-done-not-resent', 'console/net/net_host.cpp',
            'if (line.number <= visit.lastLineDone) {', 'if (line.number < visit.lastLineDone) {',
            'a script line that ended while the guest was away is never reported done'),
+    # ---- the computer player ----------------------------------------------------------
+    Mutant('computer-keys-like-clockwork', 'computer/computer_player.cpp',
+           'seat.nextKeyAt = now + (1 + seat.level.keyGapSpread * seat.dice.Roll()) / seat.level.keysPerSecond;',
+           'seat.nextKeyAt = now;',
+           'the computer presses keys as fast as the game polls, far past a person'),
+    Mutant('computer-reacts-at-once', 'computer/computer_player.cpp',
+           'if (now < seat.nextKeyAt || now < seat.noticedAt + seat.level.reactionSeconds) return;',
+           'if (now < seat.nextKeyAt) return;',
+           'the computer answers what it sees with no reaction time'),
+    Mutant('computer-types-over-a-waiting-key', 'computer/computer_player.cpp',
+           '  if (!console::KeyBufferEmpty()) {', '  if (false) {',
+           'the computer presses a key while another still waits: two at once'),
 ]
 
 
