@@ -191,4 +191,46 @@ TEST_F(ServerSpeaker, PlaysTheToneLogWholeAndTheSweepsWithoutAHole) {
               sweepSamples / 2);
 }
 
+// The server killed in the middle of the sweeps: the game sweeps on, silently, and says so
+// once; started again, the server is played to once more, and the program says so once. The
+// window then closes with the server gone again.
+TEST_F(ServerSpeaker, PlaysOnSilentlyWhileTheServerIsGoneAndAgainOnceItIsBack) {
+  Open();
+  PollFor(0.2);
+  bool killed = false, restarted = false;
+  std::string log;
+  PlayTonesAndSweeps(6, [&](double sweeping) {
+    if (!killed && sweeping >= 1) {
+      pulse_->Kill();
+      killed = true;
+    } else if (killed && !restarted && sweeping >= 2) {
+      ASSERT_TRUE(pulse_->Start(log)) << log;
+      pulse_->Record();
+      restarted = true;
+    }
+  });
+  PollFor(0.3);
+  ASSERT_TRUE(restarted);
+  const std::vector<float> samples = pulse_->StopRecording();
+  pulse_->Kill();
+  const std::string said = Close();
+  KeepIfAsked(samples);
+
+  // Once each time: the last going may come too late to be told before the window closes.
+  const std::string gone = "snorvels: the sound server has gone; the game plays on silently until it is back\n";
+  const std::string back = "snorvels: the sound server is back; so is the sound\n";
+  const std::size_t backAt = said.find(back);
+  ASSERT_NE(backAt, std::string::npos) << said;
+  EXPECT_EQ(said.find(back, backAt + 1), std::string::npos) << said;
+  const std::size_t goneAt = said.find(gone);
+  EXPECT_LT(goneAt, backAt) << said;
+  EXPECT_GT(said.find(gone, goneAt + 1), backAt) << said;
+  // Back at a tone a second after the last look at most: a second and more of sweeps follows.
+  const std::vector<Sound> sounds = SoundsOf(samples);
+  ASSERT_FALSE(sounds.empty()) << "nothing played after the server came back";
+  const Sound& sweeps = sounds.back();
+  EXPECT_GT(sweeps.end - sweeps.start, static_cast<std::size_t>(Rate)) << "less than a second of sweeps";
+  EXPECT_TRUE(sweeps.holes.empty()) << sweeps.holes.size() << " holes inside the sweeps after the server came back";
+}
+
 }  // namespace
