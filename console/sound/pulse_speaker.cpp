@@ -33,28 +33,31 @@ namespace {
 constexpr int Rate = 44100;
 // How far ahead of the sample playing the server's queue is kept: room for this thread to
 // wake late. The server asks for more once RequestSeconds of it have played, and its sink
-// then reads the rest less twice that ahead of what it plays (10 ms): the less it reads
+// then reads the rest less twice that ahead of what it plays (5 ms): the less it reads
 // ahead, the more often it wakes, and what it has read cannot be written over without
 // making it rewind. The queue is topped up at the server's requests; a timer stands in for
 // one that does not come (a stream just uncorked, a request spent on a write over what was
 // queued).
 constexpr double AheadSeconds = 0.15;
-constexpr double RequestSeconds = 0.07;
+constexpr double RequestSeconds = 0.0725;
 constexpr pa_usec_t TopUpMicroseconds = 75000;
 // How far behind the console's clock the speaker plays: the samples written at the read
 // index that the sink has already read ahead are lost, and the program may queue a sound
 // this much less RewriteAfterSeconds late and it still follows the one before it without a
 // pause.
-constexpr double BehindClockSeconds = 0.015;
+constexpr double BehindClockSeconds = 0.008;
 // A tone is written over what is queued no earlier than this after the sample playing now:
 // the sink has read the samples before it already.
-constexpr double RewriteAfterSeconds = 0.012;
+constexpr double RewriteAfterSeconds = 0.006;
 // A tone the stream may move this much earlier (to follow a sound without a pause) still
 // counts as falling inside what is queued.
 constexpr double ShiftSeconds = 0.01;
 // The samples between two places the stream can be made anew from.
 constexpr int PieceSamples = 1024;
 constexpr double CorkAfterSeconds = 0.25;
+// A corked stream still holds the sink to its short reads: a while later the stream is
+// closed, so that the server may sleep too. The next tone opens it again.
+constexpr pa_usec_t CloseAfterMicroseconds = 2000000;
 // How long the first connection may take; a server that does not answer by then is none.
 constexpr pa_usec_t AnswerMicroseconds = 1000000;
 // A server that went away is looked for again at a tone, at most this often.
@@ -88,6 +91,8 @@ class PulseSpeaker final : public ServerSpeaker {
   static void OnStream(pa_stream* stream, void* self);
   static void OnTimer(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
   static void OnRequest(pa_stream* stream, std::size_t bytes, void* self);
+  static void OnCloseTimer(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
+  void CloseStream();
   static void OnDeadline(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
 
   double PlayTime(std::int64_t n) const { return anchor_ + static_cast<double>(n) / Rate; }
@@ -100,6 +105,7 @@ class PulseSpeaker final : public ServerSpeaker {
   void TopUp(double now);
   void StartTimer();
   void StopTimer();
+  void StartCloser();
 
   std::function<double()> clock_;
   pa_threaded_mainloop* loop_ = nullptr;
@@ -107,6 +113,7 @@ class PulseSpeaker final : public ServerSpeaker {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   pa_time_event* timer_ = nullptr;
+  pa_time_event* closer_ = nullptr;
   State state_ = State::Lost;
   bool opened_ = false;
   bool timedOut_ = false;
@@ -124,6 +131,8 @@ class PulseSpeaker final : public ServerSpeaker {
   bool corked_ = true;
   // Tones have been added that fall inside what is queued.
   bool rewriteDue_ = false;
+  // The stream was closed in a silence and is being opened again for the tones added since.
+  bool reopening_ = false;
 };
 
 PulseSpeaker::~PulseSpeaker() {
@@ -225,6 +234,12 @@ void PulseSpeaker::OnStream(pa_stream* stream, void* self) {
     case PA_STREAM_READY:
       speaker->state_ = State::Ready;
       speaker->pieces_.clear();
+      if (speaker->reopening_) {
+        speaker->reopening_ = false;
+        if (!speaker->live_.Silent()) speaker->Restart(speaker->clock_());
+      } else {
+        speaker->StartCloser();
+      }
       if (speaker->lostSinceOpen_) {
         std::cerr << "snorvels: the sound server is back; so is the sound\n";
         speaker->lostSinceOpen_ = false;
@@ -249,18 +264,44 @@ void PulseSpeaker::OnDeadline(pa_mainloop_api* /*api*/, pa_time_event* /*event*/
 
 // The context and the stream are let go of here, outside their own callbacks.
 void PulseSpeaker::Forget() {
-  StopTimer();
-  if (stream_ != nullptr) {
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
-  }
+  CloseStream();
   if (context_ != nullptr) {
     pa_context_set_state_callback(context_, nullptr, nullptr);
     pa_context_disconnect(context_);
     pa_context_unref(context_);
     context_ = nullptr;
+  }
+}
+
+void PulseSpeaker::CloseStream() {
+  StopTimer();
+  if (closer_ != nullptr) api_->time_free(closer_);
+  closer_ = nullptr;
+  reopening_ = false;
+  if (stream_ == nullptr) return;
+  pa_stream_set_state_callback(stream_, nullptr, nullptr);
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  pa_stream_disconnect(stream_);
+  pa_stream_unref(stream_);
+  stream_ = nullptr;
+}
+
+void PulseSpeaker::StartCloser() {
+  if (closer_ == nullptr) {
+    closer_ = pa_context_rttime_new(context_, pa_rtclock_now() + CloseAfterMicroseconds, &OnCloseTimer, this);
+  } else {
+    pa_context_rttime_restart(context_, closer_, pa_rtclock_now() + CloseAfterMicroseconds);
+  }
+}
+
+void PulseSpeaker::OnCloseTimer(pa_mainloop_api* /*api*/, pa_time_event* /*event*/, const struct timeval* /*tv*/,
+                                void* self) {
+  auto* speaker = static_cast<PulseSpeaker*>(self);
+  if (speaker->state_ == State::Ready && speaker->corked_ && speaker->live_.Silent()) {
+    speaker->CloseStream();
+  } else if (speaker->closer_ != nullptr) {
+    speaker->api_->time_free(speaker->closer_);
+    speaker->closer_ = nullptr;
   }
 }
 
@@ -286,6 +327,15 @@ void PulseSpeaker::Queue(double start, double frequency, double seconds, bool ne
     return;
   }
   live_.Add(start, seconds, frequency, newSound);
+  if (stream_ == nullptr || reopening_) {
+    // Played from the start once the stream is open again: the first sound plays whole.
+    if (!reopening_) {
+      reopening_ = true;
+      OpenStream();
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return;
+  }
   for (Piece& piece : pieces_) piece.before.Add(start, seconds, frequency, newSound);
   if (corked_ || Playing(now) >= lastLoud_) {
     Restart(now);
@@ -376,6 +426,7 @@ void PulseSpeaker::TopUp(double now) {
     if (cork != nullptr) pa_operation_unref(cork);
     corked_ = true;
     StopTimer();
+    StartCloser();
     return;
   }
   StartTimer();

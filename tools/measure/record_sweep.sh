@@ -6,6 +6,8 @@
 #   DRIVER=disk tools/measure/record_sweep.sh ...          SDL's disk driver instead, whose clock runs
 #                                                  about 5 % fast: the file holds exactly
 #                                                  the samples the speaker gave it
+#   ROUTE=sdl tools/measure/record_sweep.sh ...            SDL's audio (its pulseaudio driver) rather
+#                                                  than the program's own libpulse speaker
 #
 # Starts a private PulseAudio server with a null sink (its clock is the system's, so it plays
 # at the true rate), a virtual X display, and the program with SDL's pulseaudio driver. It
@@ -128,6 +130,9 @@ PY
 }
 
 driver=${DRIVER:-pulseaudio}
+# Another SDL driver than pulseaudio is SDL's route too.
+route=${ROUTE:-$([ "$driver" = pulseaudio ] && echo pulse || echo sdl)}
+[ "$route" = sdl ] && export SNORVELS_AUDIO=sdl
 SDL_AUDIODRIVER=$driver SDL_DISKAUDIOFILE=$work/sound.raw "$snorvels" --seed $seed > "$work/window.log" 2>&1 &
 pid=$!
 started+=($pid)
