@@ -1,17 +1,18 @@
 // The speaker on PulseAudio's asynchronous API, which PipeWire's pulse server speaks too.
 //
-// The server keeps a little more than AheadSeconds of samples queued, topped up by a timer
-// of this thread; what is queued beyond the sample playing can still be written anew. A
-// tone after a silence is written at the server's read index over the silence queued, so it
-// sounds at once; a tone that falls inside what is queued (the next sweep, queued as the
-// last tone of the one before sounds) is written over it from just after the sample
-// playing. To write anew from any sample, the tone stream is kept as it stood at the start
-// of each piece queued; the samples made again up to the new tone are the ones queued
-// before, so where the write lands a little early or late nothing changes but the tone.
+// The server keeps about AheadSeconds of samples queued, topped up at its requests; what is
+// queued beyond the samples its sink has read can still be written anew. A tone after a
+// silence is written at the server's read index over the silence queued, so it sounds at
+// once; a tone that falls inside what is queued (the next sweep, queued as the last tone of
+// the one before sounds) is written over it from just after the samples read. To write anew
+// from any sample, the tone stream is kept as it stood at the start of each piece queued;
+// the samples made again up to the new tone are the ones queued before, so where the write
+// lands a little early or late nothing changes but the tone.
 //
 // Samples are counted from the last write at the read index; sample n plays at anchor + n /
 // Rate on the console's clock. A quarter of a second after the last sound has played the
-// stream is corked: neither the server nor this thread wakes while the game is silent.
+// stream is corked, and two seconds later closed: neither the server nor this thread wakes
+// while the game is silent.
 //
 // Everything below runs under the threaded main loop's lock: the program's thread takes
 // it in Queue, the loop's own thread holds it in every callback.
@@ -74,11 +75,10 @@ class PulseSpeaker final : public ServerSpeaker {
 
  private:
   enum class State { Connecting, Ready, Lost };
-  // A piece of PieceSamples queued: where it starts, the clock it was made for, and the
-  // tone stream as it stood before it.
+  // A piece of PieceSamples queued: where it starts, and the tone stream as it stood
+  // before it.
   struct Piece {
     std::int64_t start;
-    double clock;
     ToneStream before;
   };
 
@@ -355,7 +355,7 @@ void PulseSpeaker::Make(std::int64_t end) {
   samples_.clear();
   while (written_ < end) {
     const double clock = PlayTime(written_ + PieceSamples);
-    pieces_.push_back({written_, clock, live_});
+    pieces_.push_back({written_, live_});
     const std::size_t at = samples_.size();
     samples_.resize(at + PieceSamples);
     live_.Fill(samples_.data() + at, PieceSamples, clock);

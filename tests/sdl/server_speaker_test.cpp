@@ -233,4 +233,34 @@ TEST_F(ServerSpeaker, PlaysOnSilentlyWhileTheServerIsGoneAndAgainOnceItIsBack) {
   EXPECT_TRUE(sweeps.holes.empty()) << sweeps.holes.size() << " holes inside the sweeps after the server came back";
 }
 
+// The sink the sweeps play to goes away in the middle of them: the server moves the stream
+// to the sink left, where the sweeps go on. The move itself may lose what the old sink had
+// read ahead (a few samples): one hole at most.
+TEST_F(ServerSpeaker, FollowsItsStreamToAnotherSinkWhenItsSinkGoes) {
+  ASSERT_TRUE(pulse_->AddSink("other"));
+  Open();
+  PollFor(0.2);
+  bool moved = false;
+  PlayTonesAndSweeps(5, [&](double sweeping) {
+    if (!moved && sweeping >= 1) {
+      pulse_->Record("other");
+      ASSERT_TRUE(pulse_->RemoveSink("speaker"));
+      moved = true;
+    }
+  });
+  PollFor(0.3);
+  const std::vector<float> samples = pulse_->StopRecording();
+  const std::string said = Close();
+  KeepIfAsked(samples);
+  const std::vector<Sound> sounds = SoundsOf(samples);
+  ASSERT_FALSE(sounds.empty()) << "nothing played on the other sink; the window said:\n" << said;
+  const Sound& sweeps = sounds.back();
+  EXPECT_GT(sweeps.end - sweeps.start, static_cast<std::size_t>(Rate)) << "less than a second of sweeps";
+  EXPECT_LE(sweeps.holes.size(), 1u) << sweeps.holes.size() << " holes inside the sweeps on the other sink";
+  if (!sweeps.holes.empty()) {
+    EXPECT_LE(sweeps.holes.front(), 0.01 * Rate) << "a hole of more than 10 ms";
+  }
+  EXPECT_EQ(said.find("has gone"), std::string::npos) << "the stream was lost, not moved:\n" << said;
+}
+
 }  // namespace

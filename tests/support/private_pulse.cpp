@@ -86,11 +86,19 @@ bool PrivatePulse::Pactl(const std::string& arguments) const {
   return std::system(line.c_str()) == 0;
 }
 
-void PrivatePulse::Record() {
+bool PrivatePulse::AddSink(const std::string& sink) const {
+  return Pactl("load-module module-null-sink sink_name=" + sink + " rate=44100 channels=1 format=float32le");
+}
+
+bool PrivatePulse::RemoveSink(const std::string& sink) const {
+  return Pactl("unload-module $(pactl list short modules | awk '/sink_name=" + sink + " / {print $1}')");
+}
+
+void PrivatePulse::Record(const std::string& sink) {
   recording_ = folder_.File("recording-" + std::to_string(++recordings_) + ".raw");
   // Short pieces, so that what has come when the recorder is stopped is in the file.
   recorder_ = Spawn({"parecord", "--raw", "--format=float32le", "--rate=44100", "--channels=1",
-                     "--latency-msec=20", "-d", "speaker.monitor", recording_},
+                     "--latency-msec=20", "-d", sink + ".monitor", recording_},
                     folder_.File("parecord.log"));
   // An idle null sink has read seconds of silence ahead; the recorder gets its first samples
   // once the sink has played them, and everything after them.

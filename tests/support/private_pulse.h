@@ -24,8 +24,11 @@ class PrivatePulse {
   bool Start(std::string& log);
   // Kills it at once (SIGKILL), as a crash would, and with it the recorder.
   void Kill();
-  // Starts recording the sink's monitor into a new file (raw mono float32 at 44.1 kHz).
-  void Record();
+  // Starts recording a sink's monitor into a new file (raw mono float32 at 44.1 kHz).
+  void Record(const std::string& sink = "speaker");
+  // Adds another null sink like the first; takes a sink away with the module that made it.
+  bool AddSink(const std::string& sink) const;
+  bool RemoveSink(const std::string& sink) const;
   // Ends the recording; its samples.
   std::vector<float> StopRecording();
   // Runs pactl with these arguments against the server; true when it succeeds.

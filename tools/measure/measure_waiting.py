@@ -29,7 +29,7 @@ presses as a player would:
 With --places sound only the sound is measured, and more of it: the first of the timed
 keys comes after a minute of silence (the program's and the server's wake-ups measured
 meanwhile, in windows of S seconds, the recorder stopped), and its sound is checked whole
-(the ten tones of the drowning sweep, no silent sample inside); after the winner's sweep has
+(the tick-long tone of a step under water, no silent sample inside); after the winner's sweep has
 been measured, 60 s of it are recorded beside 8 busy processes and the silent runs inside
 it counted. --route sdl plays through SDL's audio (SNORVELS_AUDIO=sdl) instead of the
 program's own libpulse speaker; --server pipewire runs PipeWire, its session manager and
@@ -585,7 +585,7 @@ def main():
             return
         ms = 1000 * (heard - pressed)
         start, end, holes = max(sounds, key=lambda x: x[1] - x[0])
-        whole = 10 * round(RATE / 18.2)  # the drowning sweep: ten tones of a tick
+        whole = round(RATE / 18.2)  # a step under water: one tone of a tick
         results.time(seed, "key to sound", ms)
         results.time(seed, "key to sound after silence", ms)
         results.count(seed, "holes in the sound after silence", len(holes))
