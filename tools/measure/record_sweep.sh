@@ -10,7 +10,8 @@
 #                                                  than the program's own libpulse speaker
 #
 # Starts a private PulseAudio server with a null sink (its clock is the system's, so it plays
-# at the true rate), a virtual X display, and the program with SDL's pulseaudio driver. It
+# at the true rate), a virtual X display, and the program, which plays to the server through
+# its own libpulse speaker (or with ROUTE=sdl through SDL's pulseaudio driver). It
 # plays a duel on the built-in building through the window (xdotool), records the sink's
 # monitor with parecord through the hits and SECONDS of the winner's endless sweep, and
 # prints the silent runs inside each sound (inside a sweep or between two), the sweeps'
