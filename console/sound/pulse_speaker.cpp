@@ -44,13 +44,12 @@ constexpr double RequestSeconds = 0.0725;
 constexpr pa_usec_t TopUpMicroseconds = 75000;
 // How far behind the console's clock the speaker plays: the samples written at the read
 // index that the sink has already read ahead are lost, and the program may queue a sound
-// nearly this much late and it still follows the one before it without a pause.
+// this much less RewriteAfterSeconds late and it still follows the one before it without a
+// pause.
 constexpr double BehindClockSeconds = 0.008;
-// What is written over the queued samples starts where it first differs from them, and
-// no earlier than this after the sample playing now: the write takes a moment to reach the
-// server. Where that falls among the samples the sink has read ahead (the program queued
-// the next sound late), the server rewinds the sink to play it.
-constexpr double RewriteAfterSeconds = 0.001;
+// A tone is written over what is queued no earlier than this after the sample playing now:
+// the sink has read the samples before it already.
+constexpr double RewriteAfterSeconds = 0.006;
 // A tone the stream may move this much earlier (to follow a sound without a pause) still
 // counts as falling inside what is queued.
 constexpr double ShiftSeconds = 0.01;
@@ -125,9 +124,6 @@ class PulseSpeaker final : public ServerSpeaker {
   ToneStream live_{Rate, BehindClockSeconds};
   std::deque<Piece> pieces_;
   std::vector<float> samples_;
-  // The samples queued from queuedFrom_ on, as written.
-  std::deque<float> queued_;
-  std::int64_t queuedFrom_ = 0;
   double anchor_ = 0;
   std::int64_t written_ = 0;
   // The sample after the last loud one queued.
@@ -371,14 +367,6 @@ void PulseSpeaker::Make(std::int64_t end) {
     }
     written_ += PieceSamples;
   }
-  // What was queued from the first new sample on gives way to the new samples.
-  const std::int64_t first = written_ - static_cast<std::int64_t>(samples_.size());
-  if (first < queuedFrom_) {
-    queued_.clear();
-    queuedFrom_ = first;
-  }
-  queued_.resize(static_cast<std::size_t>(first - queuedFrom_));
-  queued_.insert(queued_.end(), samples_.begin(), samples_.end());
 }
 
 void PulseSpeaker::Send(std::size_t from, std::int64_t offset, pa_seek_mode_t mode) {
@@ -395,8 +383,6 @@ void PulseSpeaker::Restart(double now) {
   pieces_.clear();
   written_ = 0;
   lastLoud_ = 0;
-  queued_.clear();
-  queuedFrom_ = 0;
   // At least as much as a top-up may have queued, so nothing of before is left behind it.
   Make(static_cast<std::int64_t>(AheadSeconds * Rate) + 2 * PieceSamples);
   Send(0, 0, PA_SEEK_RELATIVE_ON_READ);
@@ -409,28 +395,20 @@ void PulseSpeaker::Restart(double now) {
 }
 
 // The new tone falls inside what is queued: the samples from just after the one playing
-// are made again from the piece they start in, and written over the queued ones from the
-// first that differs.
+// are made again from the piece they start in, and written over the queued ones.
 void PulseSpeaker::Rewrite(double now) {
   rewriteDue_ = false;
-  std::int64_t from = Playing(now) + static_cast<std::int64_t>(RewriteAfterSeconds * Rate);
+  const std::int64_t from = Playing(now) + static_cast<std::int64_t>(RewriteAfterSeconds * Rate);
   if (from >= written_) return;  // all of it has played: the next top-up makes the rest
   std::size_t first = 0;
   while (first + 1 < pieces_.size() && pieces_[first + 1].start <= from) ++first;
   if (pieces_.empty() || pieces_[first].start > from) return;
   const std::int64_t end = written_;
   const std::int64_t pieceStart = pieces_[first].start;
-  const std::int64_t beforeFrom = std::max(pieceStart, queuedFrom_);
-  const std::vector<float> before(queued_.begin() + static_cast<std::ptrdiff_t>(beforeFrom - queuedFrom_), queued_.end());
   live_ = pieces_[first].before;
   pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first), pieces_.end());
   written_ = pieceStart;
   Make(end);
-  while (from < end && from - beforeFrom < static_cast<std::int64_t>(before.size()) &&
-         samples_[static_cast<std::size_t>(from - pieceStart)] == before[static_cast<std::size_t>(from - beforeFrom)]) {
-    ++from;
-  }
-  if (from == end) return;
   Send(static_cast<std::size_t>(from - pieceStart), -static_cast<std::int64_t>(end - from) * 4, PA_SEEK_RELATIVE);
 }
 
@@ -438,11 +416,6 @@ void PulseSpeaker::TopUp(double now) {
   if (rewriteDue_) Rewrite(now);
   const std::int64_t playing = Playing(now);
   while (pieces_.size() > 1 && pieces_[1].start <= playing) pieces_.pop_front();
-  if (const std::int64_t played = std::min(pieces_.front().start - queuedFrom_, static_cast<std::int64_t>(queued_.size()));
-      played > 0) {
-    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(played));
-    queuedFrom_ += played;
-  }
   const std::int64_t end = playing + static_cast<std::int64_t>(AheadSeconds * Rate);
   if (end > written_) {
     Make(end);
