@@ -12,6 +12,7 @@ PLAY_PACKAGES := \
   g++ \
   pkg-config \
   libsdl2-dev \
+  libpulse-dev \
   libpng-dev \
   nlohmann-json3-dev \
   libenet-dev \

@@ -57,6 +57,7 @@ set(SNORVELS_PLATFORM_LIBRARIES
   "miniupnpc|miniupnpc/miniupnpc.h|miniupnpc/upnpcommands.h|miniupnpc/upnperrors.h"
   "libnatpmp|natpmp.h"
   "libpng|png.h"
+  "libpulse|pulse/pulseaudio.h|pulse/simple.h"
   "nlohmann-json|nlohmann/json.hpp"
   "emscripten|emscripten.h")
 

@@ -22,6 +22,7 @@
 #include "console/sdl/sdl_pads.h"
 #include "console/sdl/sdl_speaker.h"
 #include "console/sdl/window_picture.h"
+#include "console/sound/server_speaker.h"
 
 namespace console {
 namespace {
@@ -121,10 +122,14 @@ class SdlBackend : public Backend {
   bool Handle(const SDL_Event& event);
   void ApplyWantedMode();
   void StartSoundAndPads();
+  // Chooses the speaker and says on standard error which it is.
+  void OpenSpeaker();
 
   SDL_Window* window_ = nullptr;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);  // an event of our own that only ends a rest
   WindowPicture picture_;
+  // The speaker through the desktop's sound server where one answers, else SDL's audio.
+  std::unique_ptr<ServerSpeaker> serverSpeaker_;
   SdlSpeaker speaker_;
   SdlPads pads_;
   bool mute_ = false;
@@ -192,11 +197,30 @@ bool SdlBackend::Open(const WindowSettings& settings) {
 void SdlBackend::StartSoundAndPads() {
   if (soundAndPadsStarted_) return;
   soundAndPadsStarted_ = true;
-  if (!mute_) mute_ = !speaker_.Open([this] { return Now(); });
+  if (!mute_) OpenSpeaker();
   pads_.Open();  // without a GameController layer the keyboard alone plays
 }
 
+void SdlBackend::OpenSpeaker() {
+  const char* asked = std::getenv("SNORVELS_AUDIO");
+  const bool sdlAsked = asked != nullptr && std::string_view(asked) == "sdl";
+  if (!sdlAsked) serverSpeaker_ = OpenServerSpeaker([this] { return Now(); });
+  if (serverSpeaker_) {
+    std::cerr << "snorvels: sound through the sound server (" << serverSpeaker_->Name() << ")\n";
+    return;
+  }
+  mute_ = !speaker_.Open([this] { return Now(); });
+  if (mute_) {
+    std::cerr << "snorvels: no sound device; the game plays silently\n";
+    return;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  std::cerr << "snorvels: sound through SDL's audio (" << (driver != nullptr ? driver : "no driver")
+            << (sdlAsked ? ", as SNORVELS_AUDIO asks" : "") << ")\n";
+}
+
 SdlBackend::~SdlBackend() {
+  serverSpeaker_.reset();
   speaker_.Close();
   pads_.Close();
   // The window and SDL's connections to the display go with the program, which ends right
@@ -321,6 +345,7 @@ void SdlBackend::Wake() {
 }
 
 void SdlBackend::AtPoll(bool idle, double restUntil) {
+  if (serverSpeaker_) serverSpeaker_->Flush();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   ApplyWantedMode();
@@ -335,6 +360,7 @@ void SdlBackend::AtPoll(bool idle, double restUntil) {
 // The short tones of a sweep are slept whole, without asking the window for events at each
 // one (that costs more than the sleep); their events wait for the key poll after the sweep.
 void SdlBackend::WaitUntil(double clock) {
+  if (serverSpeaker_) serverSpeaker_->Flush();
   for (double now = Now(); now < clock; now = Now()) {
     PresentIfDue();
     const double until = WakeBy(clock);
@@ -349,7 +375,12 @@ void SdlBackend::WaitUntil(double clock) {
 
 void SdlBackend::QueueTone(double start, double frequency, double ticks, bool newSound) {
   StartSoundAndPads();
-  if (!mute_) speaker_.Queue(start, frequency, ticks / TicksPerSecond, newSound);
+  if (mute_) return;
+  if (serverSpeaker_) {
+    serverSpeaker_->Queue(start, frequency, ticks / TicksPerSecond, newSound);
+  } else {
+    speaker_.Queue(start, frequency, ticks / TicksPerSecond, newSound);
+  }
 }
 
 void SdlBackend::AtProgramEnd() {

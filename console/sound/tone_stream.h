@@ -44,6 +44,10 @@ class ToneStream {
 
   // Nothing queued and nothing sounding.
   bool Silent() const { return tones_.empty(); }
+  // Where the tone added last starts on the console clock, as the stream plays it (a tone
+  // the program queued late inside a sound is moved up to the one before); only when not
+  // Silent().
+  double LastStart() const { return tones_.back().start; }
   int SampleRate() const { return rate_; }
 
  private:

@@ -6,9 +6,9 @@ headers and those of the folders it may see, never one above. Inside console/ th
 holds for its districts: the contract (console/ itself) sees none of them, each district
 sees the contract and the districts its CMakeLists.txt names, and a backend never sees
 another backend. Only the window district includes SDL, only the network district ENet,
-libsodium and zstd, only the files district libpng, only the browser district emscripten,
-and only the state dump the JSON library. Prints each wrong include and exits 1 if there
-is one.
+libsodium and zstd, only the files district libpng, only the sound district libpulse, only
+the browser district emscripten, and only the state dump the JSON library. Prints each
+wrong include and exits 1 if there is one.
 
 usage: check_includes.py SOURCE_DIR
 """
@@ -47,6 +47,7 @@ PLATFORM = [
     (re.compile(r"^miniupnpc/"), {"console/net"}, "miniupnpc"),
     (re.compile(r"^natpmp"), {"console/net"}, "libnatpmp"),
     (re.compile(r"^png\.h$"), {"console/files"}, "libpng"),
+    (re.compile(r"^pulse/"), {"console/sound"}, "libpulse"),
     (re.compile(r"^emscripten"), {"console/web"}, "emscripten"),
 ]
 JSON_HEADERS = re.compile(r"^nlohmann/")

@@ -23,6 +23,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/sdl/sdl_backend.h"
+#include "support/square_wave.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -38,6 +39,8 @@ class SdlWindow : public testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
+    // SDL's own audio, even where a sound server answers.
+    setenv("SNORVELS_AUDIO", "sdl", 1);
     setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
   }
   void TearDown() override { Close(); }
@@ -104,35 +107,6 @@ class SdlWindow : public testing::Test {
   std::string audioFile_ = folder_.File("speaker.raw");
   std::unique_ptr<console::Backend> backend_;
 };
-
-// The runs of equal non-zero samples in the file: each is half a period of a square wave.
-struct HalfPeriods {
-  std::vector<int> lengths;
-  std::vector<float> levels;
-};
-
-HalfPeriods HalfPeriodsOf(const std::vector<float>& samples) {
-  HalfPeriods runs;
-  for (std::size_t i = 0; i < samples.size();) {
-    std::size_t end = i;
-    while (end < samples.size() && samples[end] == samples[i]) ++end;
-    if (samples[i] != 0) {
-      runs.lengths.push_back(static_cast<int>(end - i));
-      runs.levels.push_back(samples[i]);
-    }
-    i = end;
-  }
-  return runs;
-}
-
-// Half periods of a tone of this frequency at 44.1 kHz, not counting a tone's first and
-// last half period, which its start and end may cut.
-int HalfPeriodsNear(const HalfPeriods& runs, double frequency) {
-  const double wanted = 44100 / frequency / 2;
-  int count = 0;
-  for (int length : runs.lengths) count += std::abs(length - wanted) <= 1;
-  return count;
-}
 
 // SDL's dummy display is 1024 x 768: only scale 1 fits it.
 TEST_F(SdlWindow, OpensNoSmallerThanThePictureWithItsNoteInTheTitle) {

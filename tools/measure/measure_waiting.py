@@ -2,7 +2,8 @@
 """What the windowed program costs as a player runs it: CPU and wake-ups of every thread.
 
   python3 tools/measure/measure_waiting.py SNORVELS [--seeds 4242,1,2,3,4] [--seconds S] [--runs N]
-                                            [--audio pulseaudio|dummy|disk] [--places all|game]
+                                            [--audio pulseaudio|dummy|disk] [--places all|game|sound]
+                                            [--route pulse|sdl] [--server pulseaudio|pipewire]
 
 Starts a virtual X display (Xvfb) and, with --audio pulseaudio (the default), a PulseAudio
 server of its own with a null sink (its clock is the system's, so it plays at the true
@@ -25,6 +26,17 @@ presses as a player would:
     game, then both players holding a key (the inventory keys ` and Insert, held down so the
     display's auto-repeat sends them, each press redrawing a frame in a player's view).
 
+With --places sound only the sound is measured, and more of it: the first of the timed
+keys comes after a minute of silence (the program's and the server's wake-ups measured
+meanwhile, in windows of S seconds, the recorder stopped), and its sound is checked whole
+(the tick-long tone of a step under water, no silent sample inside); after the winner's sweep has
+been measured, 60 s of it are recorded beside 8 busy processes and the silent runs inside
+it counted. --route sdl plays through SDL's audio (SNORVELS_AUDIO=sdl) instead of the
+program's own libpulse speaker; --server pipewire runs PipeWire, its session manager and
+its pulse server (each private, under a D-Bus session of their own) with a null sink at
+44.1 kHz instead of PulseAudio. The sound server's CPU and wake-ups are those of all its
+processes.
+
 Every start measures the time from the program's start to the title shown whole in the
 window (XGetImage polling until the window shows what it shows a second later). At each
 place it measures N windows of S seconds; per thread (/proc/PID/task/*: CPU from schedstat,
@@ -34,7 +46,8 @@ and beside it the same for the sound server. The summary at the end gives the me
 every seed and run, and the worst seed of the idle game.
 
 Runs from any folder (the program runs in its own folder, beside its picture files). Needs
-Xvfb, python3, and for --audio pulseaudio pulseaudio and pulseaudio-utils.
+Xvfb, python3, and for --audio pulseaudio pulseaudio and pulseaudio-utils; for --server
+pipewire also pipewire, pipewire-pulse, wireplumber and dbus.
 """
 import argparse
 import ctypes
@@ -123,12 +136,16 @@ class Results:
     def __init__(self):
         self.places = {}  # place: [(seed, program window, server window or None)]
         self.times = {}   # what: [(seed, milliseconds)]
+        self.counts = {}  # what: [(seed, how many)]
 
     def add(self, seed, place, windows):
         self.places.setdefault(place, []).extend((seed, w[0], w[1] if len(w) > 1 else None) for w in windows)
 
     def time(self, seed, what, ms):
         self.times.setdefault(what, []).append((seed, ms))
+
+    def count(self, seed, what, n):
+        self.counts.setdefault(what, []).append((seed, n))
 
 
 def report(seed, place, windows):
@@ -284,41 +301,85 @@ class Pulse:
     """A PulseAudio server of the measure's own with a null sink, and a recorder of what the
     sink plays whose pieces are time-stamped as they come."""
 
-    def __init__(self, work):
-        for tool in ("pulseaudio", "pactl", "parec"):
+    def __init__(self, work, server="pulseaudio"):
+        tools = ("pactl", "parec") + (("pulseaudio",) if server == "pulseaudio" else
+                                      ("pipewire", "pipewire-pulse", "wireplumber", "dbus-run-session"))
+        for tool in tools:
             if shutil.which(tool) is None:
-                sys.exit(f"measure_waiting: {tool} is missing (apt-get install pulseaudio pulseaudio-utils)")
+                sys.exit(f"measure_waiting: {tool} is missing")
         run, home = os.path.join(work, "run"), os.path.join(work, "home")
         os.mkdir(run, 0o700)
         os.mkdir(home, 0o700)
-        self.env = dict(XDG_RUNTIME_DIR=run, HOME=home, PULSE_SERVER=f"unix:{run}/native")
-        env = dict(os.environ, **self.env)
-        self.server = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "-L", f"module-native-protocol-unix socket={run}/native auth-anonymous=1",
-             "-L", f"module-null-sink sink_name=measure rate={RATE} channels=1 format=float32le"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.group = None
+        if server == "pulseaudio":
+            self.env = dict(XDG_RUNTIME_DIR=run, HOME=home, PULSE_SERVER=f"unix:{run}/native")
+            env = dict(os.environ, **self.env)
+            self.server = subprocess.Popen(
+                ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                 "-L", f"module-native-protocol-unix socket={run}/native auth-anonymous=1",
+                 "-L", f"module-null-sink sink_name=measure rate={RATE} channels=1 format=float32le"],
+                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.pids = [self.server.pid]
+        else:
+            self.env = dict(XDG_RUNTIME_DIR=run, PIPEWIRE_RUNTIME_DIR=run, HOME=home,
+                            XDG_CONFIG_HOME=os.path.join(home, ".config"), PULSE_SERVER=f"unix:{run}/pulse/native")
+            # The graph runs at the sink's rate, so nothing is resampled on the way.
+            conf = os.path.join(home, ".config", "pipewire", "pipewire.conf.d")
+            os.makedirs(conf)
+            with open(os.path.join(conf, "rate.conf"), "w") as f:
+                f.write(f"context.properties = {{ default.clock.rate = {RATE} default.clock.allowed-rates = [ {RATE} ] }}\n")
+            script = os.path.join(work, "pipewire.sh")
+            with open(script, "w") as f:
+                f.write(f"pipewire & echo $! > {run}/pids; sleep 0.3\n"
+                        f"wireplumber & echo $! >> {run}/pids\n"
+                        f"pipewire-pulse & echo $! >> {run}/pids\nwait\n")
+            env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY")}
+            env.update(self.env)
+            self.server = subprocess.Popen(["dbus-run-session", "--", "sh", script], env=env, start_new_session=True,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.group = self.server.pid
+            env = dict(os.environ, **self.env)
         for _ in range(200):
             if subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode == 0:
                 break
             time.sleep(0.05)
         else:
-            sys.exit("PulseAudio did not start")
+            sys.exit("the sound server did not start")
+        if server != "pulseaudio":
+            subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=measure", f"rate={RATE}",
+                            "channels=1", "format=float32le"], env=env, check=True, capture_output=True)
+            time.sleep(0.5)
+            subprocess.run(["pactl", "set-default-sink", "measure"], env=env, check=True)
+            with open(f"{run}/pids") as f:
+                self.pids = [int(line) for line in f if line.strip()]
+        self.name = subprocess.run(["pactl", "info"], env=env, capture_output=True, text=True).stdout
+        self.name = next((l.split(":", 1)[1].strip() for l in self.name.splitlines() if l.startswith("Server Name")), "?")
         self.recorder = None
         self.sounds = []  # moments a sound began: the first loud sample after a silence
+        self.samples = None  # with record(keep=True): everything recorded
         self.lock = threading.Lock()
 
-    def record(self):
+    def record(self, keep=False):
         """Starts recording the sink. A recorder of short pieces keeps the server busy, so it
-        runs only around the key whose sound it times, not while anything is measured."""
+        runs only around the key whose sound it times, not while anything is measured. An
+        idle sink has read ahead: its first samples come only once it has played that."""
+        import array
         self.recorder = subprocess.Popen(
             ["parec", "--raw", "--format=float32le", f"--rate={RATE}", "--channels=1", "--latency-msec=2",
              "-d", "measure.monitor"], env=dict(os.environ, **self.env), stdout=subprocess.PIPE)
         with self.lock:
             self.sounds = []
             self.last_loud = time.monotonic()
+            self.samples = array.array("f") if keep else None
+            self.heard_any = False
         threading.Thread(target=self.listen, args=(self.recorder,), daemon=True).start()
-        time.sleep(0.5)
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            with self.lock:
+                if self.heard_any:
+                    break
+            time.sleep(0.02)
+        time.sleep(0.2)
 
     def stop_recording(self):
         if self.recorder is not None:
@@ -338,6 +399,10 @@ class Pulse:
             whole = len(chunk) // 4 * 4
             chunk, pending = chunk[:whole], chunk[whole:]
             samples = array.array("f", chunk)
+            with self.lock:
+                self.heard_any = True
+                if self.samples is not None:
+                    self.samples.extend(samples)
             for i, value in enumerate(samples):
                 if abs(value) > 1e-4:
                     at = now - (len(samples) - i) / RATE
@@ -371,8 +436,36 @@ class Pulse:
 
     def close(self):
         self.stop_recording()
-        self.server.terminate()
+        if self.group is not None:
+            os.killpg(self.group, signal.SIGTERM)
+        else:
+            self.server.terminate()
         self.server.wait()
+
+
+def holes_in(samples, break_seconds=0.05):
+    """The sounds of a recording (stretches whose silences are all shorter than
+    break_seconds): [(start, end, [lengths of the silent runs inside])]."""
+    sounds, previous = [], None
+    for i, value in enumerate(samples):
+        if abs(value) <= 1e-4:
+            continue
+        if previous is None or i - previous > break_seconds * RATE:
+            sounds.append([i, i + 1, []])
+        elif i - previous > 1:
+            sounds[-1][2].append(i - previous - 1)
+        sounds[-1][1] = i + 1
+        previous = i
+    return sounds
+
+
+def busy_processes(count):
+    return [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(count)]
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
 
 
 LatencyPresses = 26  # ` and S in turn, so inventory mode ends off
@@ -405,8 +498,12 @@ def main():
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--audio", default="pulseaudio")
-    parser.add_argument("--places", default="all", choices=["all", "game"],
-                        help="game: leave out the screens before the game")
+    parser.add_argument("--places", default="all", choices=["all", "game", "sound"],
+                        help="game: leave out the screens before the game; sound: only the sound, and more of it")
+    parser.add_argument("--route", default="pulse", choices=["pulse", "sdl"])
+    parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
+    parser.add_argument("--silence", type=float, default=60, help="seconds of silence before a tone (--places sound)")
+    parser.add_argument("--load-seconds", type=float, default=60, help="seconds of sweeps recorded under load")
     parser.add_argument("--no-latency", action="store_true")
     args = parser.parse_args()
     # Ended by a signal, it still stops what it started.
@@ -425,14 +522,23 @@ def main():
     walk = ["d", "a"] * 40
 
     work = tempfile.mkdtemp(prefix="measure-waiting-")
-    pulse = Pulse(work) if args.audio == "pulseaudio" else None
+    pulse = Pulse(work, args.server) if args.audio == "pulseaudio" else None
     env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=args.audio,
                SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"), **(pulse.env if pulse else {}))
+    env.pop("SNORVELS_AUDIO", None)
+    if args.route == "sdl":
+        env["SNORVELS_AUDIO"] = "sdl"
+    sound_only = args.places == "sound"
+    said = os.path.join(work, "said.txt")
+    if pulse:
+        print(f"sound server: {pulse.name}; route: {args.route}", flush=True)
 
     def start(display, seed):
         started = time.monotonic()
-        game = subprocess.Popen([snorvels, "--scale", "1", "--seed", str(seed)], env=dict(env, DISPLAY=display.name),
-                                cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(said, "w") as err:
+            game = subprocess.Popen([snorvels, "--scale", "1", "--seed", str(seed)],
+                                    env=dict(env, DISPLAY=display.name), cwd=folder, stdout=subprocess.DEVNULL,
+                                    stderr=err)
         ms = display.await_title(started)
         results.time(seed, "start-up to title shown", ms)
         print(f"seed {seed:<6} {'start-up to title':<20} {ms:6.1f} ms", flush=True)
@@ -440,20 +546,87 @@ def main():
 
     def place(seed, game, name, settle=1.0):
         time.sleep(settle)  # the drawing after the keys is done
-        pids = [game.pid] + ([pulse.server.pid] if pulse else [])
-        windows = [measure(pids, args.seconds) for _ in range(args.runs)]
+        measure_place(seed, game, name)
+
+    def measure_place(seed, game, name, runs=None):
+        windows = []
+        for _ in range(runs or args.runs):
+            program, *servers = measure([game.pid] + (pulse.pids if pulse else []), args.seconds)
+            if servers:
+                merged = {}
+                for n, server in enumerate(servers):
+                    merged.update({f"{label}@{n}": v for label, v in server.items()})
+                windows.append((program, merged))
+            else:
+                windows.append((program,))
         report(seed, name, windows)
         results.add(seed, name, windows)
 
+    def after_silence(seed, game, key):
+        """A minute of silence (its wake-ups measured, the recorder stopped), then `key`: the
+        time to its sound, and whether the sound came whole."""
+        pulse.stop_recording()
+        time.sleep(3)  # the stream has been corked and then closed
+        windows_wanted = max(1, int(args.silence // args.seconds))
+        started = time.monotonic()
+        measure_place(seed, game, "silent (stream closed)", runs=windows_wanted)
+        time.sleep(max(0.0, args.silence - (time.monotonic() - started) - 1))
+        pulse.record(keep=True)
+        pressed = time.monotonic()
+        display_of[0].keys(key, delay=0)
+        heard = pulse.first_sound_after(pressed, timeout=1)
+        time.sleep(1)
+        with pulse.lock:
+            samples = pulse.samples
+        sounds = holes_in(samples)
+        if heard is None or not sounds:
+            print(f"seed {seed:<6} {'tone after silence':<20} not heard", flush=True)
+            results.time(seed, "tone after silence, missing", 1)
+            return
+        ms = 1000 * (heard - pressed)
+        start, end, holes = max(sounds, key=lambda x: x[1] - x[0])
+        whole = round(RATE / 18.2)  # a step under water: one tone of a tick
+        results.time(seed, "key to sound", ms)
+        results.time(seed, "key to sound after silence", ms)
+        results.count(seed, "holes in the sound after silence", len(holes))
+        print(f"seed {seed:<6} {'tone after silence':<20} {ms:.1f} ms, {end - start} samples of {whole}, "
+              f"{len(holes)} holes", flush=True)
+
+    def under_load(seed):
+        """The winner's sweep recorded beside 8 busy processes: the silent runs inside it."""
+        pulse.record(keep=True)
+        busy = busy_processes(8)
+        try:
+            time.sleep(args.load_seconds)
+        finally:
+            for process in busy:
+                process.kill()
+                process.wait()
+        with pulse.lock:
+            samples = pulse.samples
+        pulse.stop_recording()
+        sounds = holes_in(samples)
+        holes = [length for _, _, inside in sounds for length in inside]
+        loud = sum(end - start for start, end, _ in sounds) / RATE
+        results.count(seed, "holes in sweeps beside 8 busy processes", len(holes))
+        print(f"seed {seed:<6} {'sweep, 8 busy':<20} {len(holes)} holes in {loud:.1f} s of sound "
+              f"({len(sounds)} sounds), lengths {sorted(holes)[:10]}", flush=True)
+
+    display_of = [None]
     try:
         for n, seed in enumerate(seeds):
             latency_keys = [] if args.no_latency or n > 0 else ["`", "s"] * (LatencyPresses // 2)
             steps = headless_probe(snorvels, seed, ["ENTER ENTER ENTER", *script_options, "ENTER", *latency_keys,
                                                     "c c"], walk)
             display = Display()
+            display_of[0] = display
             game = start(display, seed)
+            if n == 0:
+                time.sleep(0.5)
+                with open(said) as f:
+                    print("the program says:", f.read().strip(), flush=True)
             try:
-                if args.places == "all":
+                if args.places == "all" and not sound_only:
                     place(seed, game, "title")
                     display.keys("Return")
                     place(seed, game, "story")
@@ -468,7 +641,8 @@ def main():
                     display.keys("Return", "Return", "Return", "1", "1", "0", "Return")
                 display.keys(*options)
                 display.keys("Return")  # the game with 99 s steps, for the walk below
-                place(seed, game, "game, 99 s steps")
+                if not sound_only:
+                    place(seed, game, "game, 99 s steps")
                 if latency_keys:
                     times = key_latency(display)
                     results.time(seed, "key to pixels", statistics.median(times))
@@ -483,7 +657,12 @@ def main():
                     if pulse:
                         pulse.record()
                     heard_times = []
-                    for key in ["c", "c", *walk[:steps - 1]]:
+                    keys = ["c", "c", *walk[:steps - 1]]
+                    for n, key in enumerate(keys):
+                        if pulse and sound_only and n == len(keys) - 1:
+                            pulse.await_quiet()
+                            after_silence(seed, game, key)
+                            continue
                         if not pulse or len(heard_times) >= SoundPresses:
                             display.keys(key, delay=0.12)
                             continue
@@ -502,11 +681,15 @@ def main():
                               f"largest {max(heard_times):.1f} ms over {len(heard_times)} presses", flush=True)
                     display.keys(walk[steps - 1])
                     place(seed, game, "winner's sweep")
+                    if sound_only and pulse:
+                        under_load(seed)
             finally:
                 game.kill()
                 game.wait()
                 display.close()
 
+            if sound_only:
+                continue
             # The idle game with the default steps, then both players holding a key.
             display = Display()
             game = start(display, seed)
@@ -545,7 +728,10 @@ def main():
         print(line)
     for what, values in results.times.items():
         ms = [v for _, v in values]
-        print(f"  {what:<22} median {statistics.median(ms):6.1f} ms, largest {max(ms):6.1f} ms over {len(ms)}")
+        print(f"  {what:<22} median {statistics.median(ms):6.1f} ms, p90 {percentile(ms, 0.9):6.1f} ms, "
+              f"largest {max(ms):6.1f} ms over {len(ms)}")
+    for what, values in results.counts.items():
+        print(f"  {what:<22} {sum(n for _, n in values)} over {len(values)} ({[n for _, n in values]})")
 
 
 if __name__ == "__main__":

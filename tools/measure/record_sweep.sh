@@ -6,9 +6,12 @@
 #   DRIVER=disk tools/measure/record_sweep.sh ...          SDL's disk driver instead, whose clock runs
 #                                                  about 5 % fast: the file holds exactly
 #                                                  the samples the speaker gave it
+#   ROUTE=sdl tools/measure/record_sweep.sh ...            SDL's audio (its pulseaudio driver) rather
+#                                                  than the program's own libpulse speaker
 #
 # Starts a private PulseAudio server with a null sink (its clock is the system's, so it plays
-# at the true rate), a virtual X display, and the program with SDL's pulseaudio driver. It
+# at the true rate), a virtual X display, and the program, which plays to the server through
+# its own libpulse speaker (or with ROUTE=sdl through SDL's pulseaudio driver). It
 # plays a duel on the built-in building through the window (xdotool), records the sink's
 # monitor with parecord through the hits and SECONDS of the winner's endless sweep, and
 # prints the silent runs inside each sound (inside a sweep or between two), the sweeps'
@@ -128,6 +131,9 @@ PY
 }
 
 driver=${DRIVER:-pulseaudio}
+# Another SDL driver than pulseaudio is SDL's route too.
+route=${ROUTE:-$([ "$driver" = pulseaudio ] && echo pulse || echo sdl)}
+[ "$route" = sdl ] && export SNORVELS_AUDIO=sdl
 SDL_AUDIODRIVER=$driver SDL_DISKAUDIOFILE=$work/sound.raw "$snorvels" --seed $seed > "$work/window.log" 2>&1 &
 pid=$!
 started+=($pid)
