@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 
+// Before the world's directions, whose names its actions share (GCC's -Wshadow counts an
+// enumerator declared after a global of the same name as shadowing it).
+#include "game/player_actions.h"  // KeyTableAsData
 #include "../game/play_world.h"
 #include "computer/building_memory.h"
 #include "computer/decisions.h"
@@ -14,7 +17,6 @@
 #include "console/gamepad.h"
 #include "game/game_loop.h"
 #include "game/play_state.h"
-#include "game/player_actions.h"  // KeyTableAsData
 #include "present/game_screen.h"
 #include "present/picture_names.h"
 #include "present/picture_store.h"
