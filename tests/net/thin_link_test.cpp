@@ -114,16 +114,24 @@ TEST(LossyLink, TheClosingSweepHasNoHoleAtFivePerCentAndFewAtTwenty) {
   }
 }
 
+// A host and its guest over a quick line of the test's own, which the test may cut.
+struct CuttableLine {
+  NetHost host;
+  std::string error;
+  bool listening = host.Listen(0, Code, error);
+  rate_link::RateLink line{host.Port(), 0, 0.005};
+  NetGuest guest{Seconds};
+  bool Join() { return listening && guest.Join("127.0.0.1", line.Port(), Code, Role::Guest, 30, error); }
+};
+
 // A message that is not acknowledged is sent again at the line's pace, not at ever longer
 // waits: over a cut line the host sends the screen again some 20 times in 6 s, where ENet
 // alone doubles its wait at each try and sends 10.
 TEST(CutLink, AMessageNotAcknowledgedGoesAgainAtTheLinesPace) {
-  NetHost host;
-  std::string error;
-  ASSERT_TRUE(host.Listen(0, Code, error)) << error;
-  rate_link::RateLink line(host.Port(), 0, 0.005);
-  NetGuest guest(Seconds);
-  ASSERT_TRUE(guest.Join("127.0.0.1", line.Port(), Code, Role::Guest, 30, error)) << error;
+  CuttableLine link;
+  ASSERT_TRUE(link.Join()) << link.error;
+  NetHost& host = link.host;
+  rate_link::RateLink& line = link.line;
   std::this_thread::sleep_for(std::chrono::seconds(1));  // a round trip or two measured
   line.Cut(true);
   line.Count();
@@ -152,12 +160,11 @@ TEST(CutLink, ALineRunningAtTheCutRunsOnceAndIsReportedAfterTheReturn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NetHost host;
-    std::string error;
-    ASSERT_TRUE(host.Listen(0, Code, error)) << error;
-    rate_link::RateLink line(host.Port(), 0, 0.005);
-    NetGuest guest(Seconds);
-    ASSERT_TRUE(guest.Join("127.0.0.1", line.Port(), Code, Role::Guest, 30, error)) << error;
+    CuttableLine link;
+    ASSERT_TRUE(link.Join()) << link.error;
+    NetHost& host = link.host;
+    rate_link::RateLink& line = link.line;
+    NetGuest& guest = link.guest;
     guest.SendLine(Line{Line::Kind::Wait, {}, {}, 0.5});
     std::vector<GuestEvent::Kind> events;
     auto takeEvents = [&](double seconds) {
