@@ -39,6 +39,17 @@
   const query = new URLSearchParams(location.search);
   const computerPlays = Number(String(query.get('computer') || '').charAt(0));
   const localPlayers = [1, 2].filter((player) => player !== computerPlays);
+  // The bar offers the other way to play: against the computer (it plays player 2), or two
+  // on this device again; the rest of the address stays as it is.
+  const opponent = document.getElementById('opponent');
+  const otherWay = new URLSearchParams(location.search);
+  if (computerPlays) {
+    otherWay.delete('computer');
+    opponent.textContent = 'Two players on this device';
+  } else {
+    otherWay.set('computer', '2');
+  }
+  opponent.href = location.pathname + (otherWay.toString() ? '?' + otherWay.toString() : '');
 
   // ---- the picture: centred in the room the bar and the touch controls leave; crisp,
   // nearest-neighbour pixels. In less room than one step it is shrunk to fit, for a

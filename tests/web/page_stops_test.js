@@ -97,6 +97,12 @@ h.withBrowsers(async (browser, needs) => {
     const firstLine = await page.evaluate(() => document.getElementById('first-line').textContent);
     h.check(/Enter/.test(firstLine) && /third screen shows both players' keys/.test(firstLine),
       'the first line tells the key that goes on and where the keys are: ' + firstLine);
+    const offered = await page.evaluate(() => {
+      const link = document.getElementById('opponent');
+      return {text: link.textContent, query: new URL(link.href).search};
+    });
+    h.check(offered.text === 'Play against the computer' && offered.query === '?seed=3&computer=2',
+      'the bar offers a game against the computer, keeping the address: ' + JSON.stringify(offered));
     const asked = [];
     page.on('dialog', (dialog) => {
       asked.push(dialog.type());
