@@ -81,7 +81,7 @@ void SetUpWorld(long long tryBudget, SetUpProgress progress) {
   PlaceRoamers();
   // Cell by cell, floor 1 first and row by row, so a generated building draws its random
   // numbers in one fixed order.
-  SetUpTries tries{.left = tryBudget, .progress = progress};
+  SetUpTries tries{.budget = tryBudget, .progress = progress};
   for (int f = 1; f <= Floors; ++f) {
     for (int y = 1; y <= Rows; ++y) {
       for (int x = 1; x <= Columns; ++x) {
@@ -120,7 +120,7 @@ long long TriesBeforeSealing(int x, int y, int floor, long long setUpTriesLeft) 
 }
 
 void GenerateCell(int x, int y, int floor) {
-  SetUpTries tries{.left = SetUpTryBudget};
+  SetUpTries tries{.budget = SetUpTryBudget};
   GenerateCell(x, y, floor, tries);
 }
 
@@ -129,14 +129,15 @@ void GenerateCell(int x, int y, int floor, SetUpTries& setUpTries) {
   std::int16_t& cell = world.maze[floor][y][x];
   cell = 0;
   if (console::Random() < o.darkChance) cell = Dark;
-  const long long sealAfter = TriesBeforeSealing(x, y, floor, setUpTries.left);
+  const long long sealAfter = TriesBeforeSealing(x, y, floor, setUpTries.Left());
   // The try of this cell at which the set-up has drawn its next second of tries.
-  long long tellAt = (setUpTries.secondsTold + 1) * SetUpTriesPerSecond - setUpTries.drawn;
+  long long second = setUpTries.drawn / SetUpTriesPerSecond + 1;
+  long long tellAt = second * SetUpTriesPerSecond - setUpTries.drawn;
   long long tries = 1;
   for (;; ++tries) {
     if (tries == tellAt) {
-      if (setUpTries.progress) setUpTries.progress(setUpTries.secondsTold + 1);
-      ++setUpTries.secondsTold;
+      if (setUpTries.progress) setUpTries.progress(static_cast<int>(second));
+      ++second;
       tellAt += SetUpTriesPerSecond;
     }
     if (console::Random() < o.passageChance) cell |= OpenEast;
@@ -164,7 +165,6 @@ void GenerateCell(int x, int y, int floor, SetUpTries& setUpTries) {
   // may stay sealed, as it always could: nobody needs to enter it. A lit room and the
   // players' start rooms may not.
   if (ExitCount(cell) == 0 && (cell == 0 || IsStartRoom(x, y, floor))) JoinClosedCell(x, y, floor);
-  setUpTries.left = std::max(0LL, setUpTries.left - tries);
   setUpTries.drawn += tries;
 }
 

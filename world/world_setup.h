@@ -14,12 +14,12 @@ void SetUpWorld();
 // The same with `tryBudget` tries for the cells that have no bit yet; `progress` may be null.
 void SetUpWorld(long long tryBudget, SetUpProgress progress);
 
-// The tries a set-up has left and what it tells of them.
+// A set-up's budget of tries, how many it has drawn, and whom it tells of them.
 struct SetUpTries {
-  long long left = 0;
+  long long budget = 0;
   long long drawn = 0;
   SetUpProgress progress = nullptr;
-  int secondsTold = 0;
+  long long Left() const { return drawn < budget ? budget - drawn : 0; }
 };
 // Computes the CellFlags of one cell in place; the cells west, north and below are final.
 void GenerateCell(int x, int y, int floor);

@@ -15,10 +15,6 @@ double NetSeconds() {
   return steady + movedOn.load();
 }
 
-void MoveNetClockOn(double seconds) {
-  double was = movedOn.load();
-  while (!movedOn.compare_exchange_weak(was, was + seconds)) {
-  }
-}
+void MoveNetClockOn(double seconds) { movedOn.fetch_add(seconds); }
 
 }  // namespace console::net
